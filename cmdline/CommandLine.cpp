@@ -1,0 +1,86 @@
+#include "cmdline/CommandLine.h"
+
+#include <algorithm>
+
+namespace duviradi {
+namespace {
+
+bool IsSeparator(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code >= 1 && code <= 32;
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+StringList SplitCommandLine(std::string_view command_line) {
+  StringList arguments;
+  std::size_t i = 0;
+  const std::size_t n = command_line.size();
+  for (;;) {
+    while (i < n && IsSeparator(command_line[i])) ++i;
+    if (i >= n) break;
+    std::string argument;
+    bool quoted = false;
+    while (i < n) {
+      const char c = command_line[i];
+      if (c == '"') {
+        if (i + 1 < n && command_line[i + 1] == '"') {
+          i += 2;
+          continue;
+        }
+        quoted = !quoted;
+        ++i;
+        continue;
+      }
+      if (!quoted && IsSeparator(c)) break;
+      argument += c;
+      ++i;
+    }
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
+}
+
+std::string QuoteFileName(const std::string& name) {
+  const bool needs_quotes = std::any_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= 32 || c == '"';
+  });
+  if (!needs_quotes) return name;
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string FormatText(std::string_view format, std::initializer_list<std::string_view> values) {
+  std::string text;
+  auto value = values.begin();
+  std::size_t from = 0;
+  for (auto at = format.find("%s"); at != std::string_view::npos && value != values.end();
+       at = format.find("%s", from)) {
+    text.append(format.substr(from, at - from)).append(*value++);
+    from = at + 2;
+  }
+  return text.append(format.substr(from));
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+bool ContainsIgnoringCase(const StringList& list, std::string_view value) {
+  return std::any_of(list.begin(), list.end(),
+                     [value](const std::string& item) { return EqualsIgnoringAsciiCase(item, value); });
+}
+
+}  // namespace duviradi

@@ -1,0 +1,79 @@
+#include "cmdline/DebugOutput.h"
+
+#include "cmdline/CommandLine.h"
+#include "config/ExpandFileName.h"
+#include "config/WindowsPath.h"
+
+namespace duviradi {
+namespace {
+
+constexpr std::string_view kDebugLogOption = "--debug-log=";
+
+std::string WithoutLastExtension(const std::string& file_name) {
+  const auto dot = file_name.rfind('.');
+  return dot == std::string::npos ? file_name : file_name.substr(0, dot);
+}
+
+}  // namespace
+
+DebugOutput::DebugOutput(FileSystem& files, Environment& environment, Application& application,
+                         Sink standard_output)
+    : files_(files),
+      environment_(environment),
+      application_(application),
+      standard_output_(std::move(standard_output)) {}
+
+void DebugOutput::WriteDebugLine(std::string_view format, std::string_view value) {
+  Write(FormatText(format, {value}));
+}
+
+void DebugOutput::WriteDebugLine(std::initializer_list<std::string_view> pieces) {
+  std::string line;
+  for (std::string_view piece : pieces) line += piece;
+  Write(line);
+}
+
+void DebugOutput::ChooseLogFile() {
+  chosen_ = true;
+  std::string name;
+  const StringList arguments = SplitCommandLine(environment_.CommandLine());
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (StartsWith(arguments[i], kDebugLogOption)) {
+      name = arguments[i].substr(kDebugLogOption.size());
+      break;
+    }
+  }
+  if (name.empty()) {
+    try {
+      const std::string own_name = WithoutLastExtension(FileNamePart(environment_.ModuleFileName()));
+      name = environment_.Variable(own_name + "*_debuglog").value_or("");
+    } catch (const std::exception&) {
+      // Without our own name there is no variable to look at: no log.
+    }
+  }
+  if (!name.empty()) log_file_name_ = ExpandFileName(environment_, name);
+}
+
+void DebugOutput::Write(const std::string& line) {
+  if (!chosen_) ChooseLogFile();
+  if (log_file_name_ && !log_file_ && !open_failed_ &&
+      files_.DirectoryExists(DirectoryPart(*log_file_name_))) {
+    log_file_ = files_.OpenForAppend(*log_file_name_);
+    if (!log_file_) {
+      open_failed_ = true;
+      application_.ShowDialog(
+          {"Error", "Cannot open file: " + *log_file_name_, DialogKind::kError, {{kMrOk, ""}}});
+    }
+  }
+  if (log_file_) {
+    log_file_->Write(line + "\r\n");
+  } else {
+    WriteToStandardOutput(line);
+  }
+}
+
+void DebugOutput::WriteToStandardOutput(const std::string& line) {
+  if (standard_output_) standard_output_(line + "\r\n");
+}
+
+}  // namespace duviradi

@@ -1,0 +1,74 @@
+#pragma once
+
+// The launcher's debug lines: CR LF ended, no time stamp. The log file is
+// chosen once per run, from the first "--debug-log=" argument or else from
+// the environment variable "<own name>*_debuglog".
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/Platform.h"
+
+namespace duviradi {
+
+// How a value of the standard-output line is rendered.
+template <class T>
+std::string DebugText(const T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return value ? "True" : "False";
+  } else if constexpr (std::is_integral_v<T>) {
+    return std::to_string(value);
+  } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
+    return "nil";
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    return std::string(std::string_view(value));
+  } else {
+    return "?unknown variant?";
+  }
+}
+
+class DebugOutput {
+ public:
+  using Sink = std::function<void(const std::string& line)>;
+
+  // A windowed program has no standard output: the real launcher passes no
+  // sink and its standard-output lines are dropped.
+  DebugOutput(FileSystem& files, Environment& environment, Application& application,
+              Sink standard_output = {});
+
+  // The format with "%s" replaced by the value.
+  void WriteDebugLine(std::string_view format, std::string_view value);
+  // The pieces joined with nothing between them.
+  void WriteDebugLine(std::initializer_list<std::string_view> pieces);
+
+  template <class... Values>
+  void WriteStdoutDebugLine(const Values&... values) {
+    std::string line;
+    ((line += DebugText(values)), ...);
+    WriteToStandardOutput(line);
+  }
+
+  // The expanded log file name, once chosen; nothing when there is none.
+  const std::optional<std::string>& LogFileName() const { return log_file_name_; }
+
+ private:
+  void ChooseLogFile();
+  void Write(const std::string& line);
+  void WriteToStandardOutput(const std::string& line);
+
+  FileSystem& files_;
+  Environment& environment_;
+  Application& application_;
+  Sink standard_output_;
+  bool chosen_ = false;
+  bool open_failed_ = false;
+  std::optional<std::string> log_file_name_;
+  std::unique_ptr<AppendFile> log_file_;
+};
+
+}  // namespace duviradi

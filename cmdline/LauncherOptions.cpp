@@ -1,0 +1,62 @@
+#include "cmdline/LauncherOptions.h"
+
+#include "config/WindowsPath.h"
+
+namespace duviradi {
+
+namespace {
+constexpr std::string_view kPidOption = "--ferraide-pid=";
+}  // namespace
+
+std::optional<std::int32_t> ParseProcessId(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return std::nullopt;
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+    if (value > std::int64_t{2147483648}) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+void ReadLauncherOptions(const LauncherOptionSources& sources, StringList& IdeParameters,
+                         std::int32_t& PreviousProcessId, bool& SplashWanted) {
+  PreviousProcessId = 0;
+  DebugOutput& log = sources.debug_output;
+  for (std::size_t index = 1; index < sources.arguments.size(); ++index) {
+    const std::string& argument = sources.arguments[index];
+    if (argument == "--debug") {
+      // Kept in UTF-8: the IDE gets its whole command line as Unicode.
+      IdeParameters.push_back("--debug-log=" +
+                              IncludeTrailingBackslash(sources.primary_config_path()) + "debug.log");
+    }
+    if (StartsWith(argument, kPidOption)) {
+      const auto id = ParseProcessId(std::string_view(argument).substr(kPidOption.size()));
+      if (!id) log.WriteDebugLine("Failed to parse %s", argument);
+      PreviousProcessId = id.value_or(0);
+      continue;
+    }
+    if (EqualsIgnoringAsciiCase(argument, "--no-splash-screen") ||
+        EqualsIgnoringAsciiCase(argument, "--nsc")) {
+      SplashWanted = false;
+      continue;
+    }
+    if ((argument.empty() || argument[0] != '-') && sources.names_existing_file(argument)) {
+      log.WriteDebugLine("%s is a file", argument);
+      continue;
+    }
+    log.WriteDebugLine("Adding \"%s\" as a parameter", argument);
+    IdeParameters.push_back(argument);
+  }
+  for (std::string& item : IdeParameters) {
+    if (item.find(' ') != std::string::npos) item = '"' + item + '"';
+  }
+}
+
+}  // namespace duviradi

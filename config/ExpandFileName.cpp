@@ -1,0 +1,12 @@
+#include "config/ExpandFileName.h"
+
+#include "config/WindowsPath.h"
+
+namespace duviradi {
+
+std::string ExpandFileName(Environment& environment, const std::string& path) {
+  return ExpandPath(path, environment.CurrentDirectory(),
+                    [&environment](char drive) { return environment.DriveCurrentDirectory(drive); });
+}
+
+}  // namespace duviradi

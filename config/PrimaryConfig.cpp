@@ -1,0 +1,38 @@
+#include "config/PrimaryConfig.h"
+
+#include "config/ExpandFileName.h"
+#include "config/WindowsPath.h"
+
+namespace duviradi {
+namespace {
+
+std::string FallbackBase(Environment& environment) {
+  try {
+    // C:\Tools\Launcher\launch.exe -> C:\Tools\ .
+    std::string directory = DirectoryPart(environment.ModuleFileName());
+    if (!directory.empty()) directory.pop_back();
+    return DirectoryPart(directory);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+PrimaryConfig::PrimaryConfig(Environment& environment, DebugOutput& debug_output)
+    : environment_(environment), debug_output_(debug_output) {
+  std::string base = environment.LocalAppDataFolder().value_or("");
+  if (base.empty()) base = FallbackBase(environment);
+  if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
+  path_ = base + "corvane";
+}
+
+void PrimaryConfig::SetPrimaryConfigPath(const std::string& new_value) {
+  const std::string expanded = ExpandFileName(environment_, new_value);
+  // UTF-8 like every other line, so the log stays readable as one encoding.
+  debug_output_.WriteDebugLine(
+      {"SetPrimaryConfigPath NewValue=\"", new_value, "\" -> \"", expanded, "\""});
+  path_ = IncludeTrailingBackslash(expanded);
+}
+
+}  // namespace duviradi

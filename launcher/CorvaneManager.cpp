@@ -1,0 +1,73 @@
+#include "launcher/CorvaneManager.h"
+
+#include "cmdline/IdeParameters.h"
+#include "cmdline/LauncherOptions.h"
+#include "config/ExpandFileName.h"
+#include "splash/Splash.h"
+
+namespace duviradi {
+
+TCorvaneManager::TCorvaneManager(Platform& platform, DebugOutput& debug_output,
+                                 PrimaryConfig& primary_config)
+    : platform_(platform), debug_output_(debug_output), primary_config_(primary_config) {}
+
+// The splash window, if it still exists, goes with the owned components.
+TCorvaneManager::~TCorvaneManager() { IdeParameters.clear(); }
+
+void TCorvaneManager::StartUp() {
+  SplashWanted = true;
+  SplashForm = nullptr;
+  IdeParameters.clear();
+  Environment& environment = platform_.environment;
+  const StringList arguments = SplitCommandLine(environment.CommandLine());
+  const LauncherOptionSources sources{
+      arguments,
+      [this, &environment](const std::string& argument) {
+        return platform_.files.FileExists(ExpandFileName(environment, argument));
+      },
+      [this] { return primary_config_.GetPrimaryConfigPath(); },
+      debug_output_,
+  };
+  ReadLauncherOptions(sources, IdeParameters, PreviousProcessId, SplashWanted);
+  if (SplashWanted) ShowSplashWindow();
+  if (ContainsIgnoringCase(IdeParameters, "-r")) PumpMessagesFor(kRestartPauseMs);
+  if (const std::string path = FindPrimaryConfigPathOption(IdeParameters); !path.empty()) {
+    primary_config_.SetPrimaryConfigPath(path);
+  }
+  FileNamesText = BuildFileNameText(CollectFileArguments(arguments));
+}
+
+void TCorvaneManager::ShowSplashWindow() {
+  if (SplashForm == nullptr) SplashForm = &Create<TSplashForm>(platform_.application);
+  SplashForm->Show();
+  SplashForm->RepaintNow();
+  platform_.application.ProcessMessages();
+}
+
+void TCorvaneManager::WaitForPreviousProcess() {
+  if (PreviousProcessId != 0) WaitForProcessExit(platform_.processes, PreviousProcessId);
+}
+
+void TCorvaneManager::PumpMessagesFor(std::int32_t milliseconds) {
+  Processes& processes = platform_.processes;
+  Application& application = platform_.application;
+  const std::uint32_t start = MillisecondTicks(processes);
+  for (;;) {
+    std::int64_t elapsed = std::int64_t{MillisecondTicks(processes)} - start;
+    // The tick count wrapped to 0 during the pause.
+    if (elapsed < 0) elapsed += 0x7FFFFFFF;
+    if (elapsed > milliseconds) return;
+    application.ProcessMessages();
+    // Sleep until a message comes or the pause is over, instead of spinning.
+    application.WaitForMessage(static_cast<std::uint32_t>(milliseconds - elapsed + 1));
+  }
+}
+
+void TCorvaneManager::ChildStarted(TCorvaneProcess& /*sender*/) {
+  if (SplashForm != nullptr) SplashForm->Hide();
+  Destroy(SplashForm);
+  SplashForm = nullptr;
+  platform_.application.ProcessMessages();
+}
+
+}  // namespace duviradi

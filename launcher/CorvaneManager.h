@@ -1,0 +1,98 @@
+#pragma once
+
+// The launcher object and the wrapper around one run of the IDE.
+//
+// The IDE asks to be started again by ending with exit status 99. Before
+// every start a build waiting as app/duviradi.new.exe replaces
+// app/duviradi.exe, which becomes app/duviradi.old.exe.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cmdline/CommandLine.h"
+#include "cmdline/DebugOutput.h"
+#include "config/PrimaryConfig.h"
+#include "platform/Component.h"
+#include "platform/Platform.h"
+
+namespace duviradi {
+
+inline constexpr std::uint32_t kRestartExitStatus = 99;
+inline constexpr std::uint32_t kStartPauseMs = 2000;
+inline constexpr std::int32_t kRestartPauseMs = 2500;
+// CreateProcessW takes at most 32,767 UTF-16 units, its terminating null included.
+inline constexpr std::size_t kMaxCommandLineLength = 32766;
+
+// Milliseconds since the system started, modulo 0x7FFFFFFF.
+std::uint32_t MillisecondTicks(Processes& processes);
+void WaitForProcessExit(Processes& processes, std::int32_t process_id);
+
+class TCorvaneProcess {
+ public:
+  // The executable path, quoted when it holds a blank, followed directly by
+  // the parameter text (which begins with a blank of its own).
+  TCorvaneProcess(Processes& processes, const std::string& executable_path,
+                  const std::string& parameters);
+  ~TCorvaneProcess();
+  TCorvaneProcess(const TCorvaneProcess&) = delete;
+  TCorvaneProcess& operator=(const TCorvaneProcess&) = delete;
+
+  // Starts the IDE, waits 2000 ms and then calls OnStarted. Throws
+  // ProcessStartError when the IDE cannot be started.
+  void Launch();
+  // Blocks until the IDE has ended; exit status 99 requests a restart.
+  void WaitForExit();
+  bool RestartRequested() const { return restart_requested_; }
+  const std::string& CommandLine() const { return command_line_; }
+
+  std::function<void(TCorvaneProcess&)> OnStarted;
+
+ private:
+  Processes& processes_;
+  std::string executable_path_;
+  std::string command_line_;
+  std::unique_ptr<RunningProcess> ChildProcess;
+  bool restart_requested_ = false;
+};
+
+class TCorvaneManager : public Component {
+ public:
+  TCorvaneManager(Platform& platform, DebugOutput& debug_output, PrimaryConfig& primary_config);
+  ~TCorvaneManager() override;
+
+  void StartUp();
+  // Runs the IDE until it ends without asking for a restart. Returns the
+  // launcher's exit status: 0 when the IDE ended or the user chose not to
+  // start one, 1 after a failure the launcher reported.
+  int Run();
+
+  void ShowSplashWindow();
+  void WaitForPreviousProcess();
+  // Keeps window messages flowing for more than the given time.
+  void PumpMessagesFor(std::int32_t milliseconds);
+  void ChildStarted(TCorvaneProcess& sender);
+  // Puts a pending build in place; 1 to go on, 3 after a reported failure.
+  int SwapPendingExecutable(const std::string& directory);
+
+  std::unique_ptr<TCorvaneProcess> CurrentRun;
+  std::string ExecutablePath;
+  std::int32_t PreviousProcessId = 0;
+  StringList IdeParameters;
+  std::string FileNamesText;
+  bool SplashWanted = false;
+
+ private:
+  enum class Choice { kChosen, kNotFound, kDeclined };
+  Choice ChooseExecutable(const std::string& default_executable, const std::string& custom_executable);
+  std::string DateText(const std::string& path);
+  int ReportSwapFailure(const std::string& message);
+  int Finish(int exit_status);
+
+  Platform& platform_;
+  DebugOutput& debug_output_;
+  PrimaryConfig& primary_config_;
+};
+
+}  // namespace duviradi

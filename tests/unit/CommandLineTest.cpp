@@ -1,0 +1,68 @@
+#include "cmdline/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace duviradi {
+namespace {
+
+struct SplitCase {
+  const char* command_line;
+  StringList expected;
+};
+
+class SplitCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitCommandLineTest, SplitsByTheSharedRules) {
+  EXPECT_EQ(SplitCommandLine(GetParam().command_line), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitCommandLineTest,
+    ::testing::Values(
+        SplitCase{"", {}},
+        SplitCase{" \t\r\n ", {}},
+        SplitCase{"launch.exe a  b", {"launch.exe", "a", "b"}},
+        SplitCase{"launch.exe\ta\x01" "b", {"launch.exe", "a", "b"}},
+        SplitCase{"x \"C:\\My Docs\\notes.txt\" y", {"x", "C:\\My Docs\\notes.txt", "y"}},
+        SplitCase{"x \"\" y", {"x", "", "y"}},
+        SplitCase{"x \"\"", {"x", ""}},
+        SplitCase{"a\"\"b", {"ab"}},
+        SplitCase{"\"a\"\"b c\"", {"ab c"}},
+        SplitCase{"a\"b c\"d e", {"ab cd", "e"}},
+        // A backslash has no meaning of its own: it does not escape the quote.
+        SplitCase{"\"C:\\dir\\\" x", {"C:\\dir\\", "x"}},
+        SplitCase{"\"unterminated arg", {"unterminated arg"}},
+        SplitCase{"caf\xc3\xa9 \xe6\x96\x87\xe4\xbb\xb6.txt", {"caf\xc3\xa9", "\xe6\x96\x87\xe4\xbb\xb6.txt"}}));
+
+TEST(QuoteFileNameTest, QuotesOnlyWhatSplittingWouldBreak) {
+  EXPECT_EQ(QuoteFileName("readme.txt"), "readme.txt");
+  EXPECT_EQ(QuoteFileName("C:\\My Docs\\notes.txt"), "\"C:\\My Docs\\notes.txt\"");
+  EXPECT_EQ(QuoteFileName("tab\there"), "\"tab\there\"");
+  EXPECT_EQ(QuoteFileName("say\"hi"), "\"say\"\"hi\"");
+  EXPECT_EQ(QuoteFileName("\xe6\x96\x87 x"), "\"\xe6\x96\x87 x\"");
+}
+
+TEST(QuoteFileNameTest, NamesWithoutQuotesSurviveTheTripThroughSplitting) {
+  const StringList names = {"plain", "with blank", "C:\\My Docs\\a b\\", "trailing\\", "\xc3\xa9t\xc3\xa9 x"};
+  std::string command_line = "launch.exe";
+  for (const std::string& name : names) command_line += ' ' + QuoteFileName(name);
+  StringList expected = {"launch.exe"};
+  expected.insert(expected.end(), names.begin(), names.end());
+  EXPECT_EQ(SplitCommandLine(command_line), expected);
+}
+
+TEST(FormatTextTest, FillsPlacesInOrderAndLeavesInsertedTextAlone) {
+  EXPECT_EQ(FormatText("Can't rename \"%s\" to \"%s\"\r%s", {"a", "b", "c"}), "Can't rename \"a\" to \"b\"\rc");
+  EXPECT_EQ(FormatText("%s is a file", {"100%s"}), "100%s is a file");
+  EXPECT_EQ(FormatText("no places", {"x"}), "no places");
+}
+
+TEST(CaseTest, IgnoresAsciiCaseOnly) {
+  EXPECT_TRUE(EqualsIgnoringAsciiCase("--No-Splash-Screen", "--no-splash-screen"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase("--nsc=1", "--nsc"));
+  EXPECT_TRUE(ContainsIgnoringCase({"x", "-R"}, "-r"));
+  EXPECT_FALSE(ContainsIgnoringCase({"-rx"}, "-r"));
+}
+
+}  // namespace
+}  // namespace duviradi

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cmdline/IdeParameters.h"
+#include "tests/unit/LauncherFixture.h"
+
+namespace duviradi::testing {
+namespace {
+
+constexpr FileTime kOlder{2026, 3, 1, 0, 0, 0};
+constexpr FileTime kNewer{2026, 3, 2, 9, 30, 15};
+
+struct ChoiceCase {
+  const char* name;
+  std::optional<FileTime> default_time;  // nothing: the file is absent
+  std::optional<FileTime> custom_time;
+  std::optional<int> answer;             // the question's answer, when one is asked
+  std::vector<std::string> dialogs;      // captions, in order
+  const char* started;                   // the executable started, or "" for none
+  int exit_status;
+};
+
+class ChooseExecutableTest : public LauncherTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ChooseExecutableTest, FollowsTheChoiceTable) {
+  const ChoiceCase& c = GetParam();
+  SetArguments("--nsc");
+  if (c.default_time) fake.files.AddFile(kDefaultExe, "default", *c.default_time);
+  if (c.custom_time) fake.files.AddFile(kCustomExe, "custom", *c.custom_time);
+  if (c.answer) fake.application.answers.push_back(*c.answer);
+
+  EXPECT_EQ(StartAndRun(), c.exit_status);
+
+  std::vector<std::string> captions;
+  for (const Dialog& dialog : fake.application.dialogs) captions.push_back(dialog.caption);
+  EXPECT_EQ(captions, c.dialogs);
+  if (*c.started == '\0') {
+    EXPECT_TRUE(fake.processes.runs.empty());
+  } else {
+    ASSERT_EQ(fake.processes.runs.size(), 1u);
+    EXPECT_TRUE(StartsWith(fake.processes.runs[0].command_line, c.started));
+  }
+  EXPECT_EQ(fake.application.events.back(), "terminate");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChooseExecutableTest,
+    ::testing::Values(
+        ChoiceCase{"OnlyDefault", kOlder, std::nullopt, std::nullopt, {}, "C:\\Tools\\Launcher\\app/duviradi.exe", 0},
+        ChoiceCase{"CustomNewer", kOlder, kNewer, std::nullopt, {}, "C:\\Users\\U\\", 0},
+        ChoiceCase{"SameTime", kNewer, kNewer, std::nullopt, {}, "C:\\Users\\U\\", 0},
+        // Within the two-second resolution of the file age.
+        ChoiceCase{"SameTwoSeconds", FileTime{2026, 3, 2, 9, 30, 15}, FileTime{2026, 3, 2, 9, 30, 14}, std::nullopt,
+                   {}, "C:\\Users\\U\\", 0},
+        ChoiceCase{"CustomOlderYes", kNewer, kOlder, kMrYes, {"Multiple DuvirADI found"}, "C:\\Tools\\", 0},
+        ChoiceCase{"CustomOlderNo", kNewer, kOlder, kMrNo, {"Multiple DuvirADI found"}, "C:\\Users\\U\\", 0},
+        ChoiceCase{"CustomOlderAbort", kNewer, kOlder, kMrAbort, {"Multiple DuvirADI found"}, "", 0},
+        ChoiceCase{"CustomOlderClosed", kNewer, kOlder, kMrCancel, {"Multiple DuvirADI found"}, "", 0},
+        ChoiceCase{"OnlyCustom", std::nullopt, kOlder, std::nullopt, {"System default is missing"}, "C:\\Users\\U\\",
+                   0},
+        ChoiceCase{"Neither", std::nullopt, std::nullopt, std::nullopt, {"File not found"}, "", 1}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LauncherTest, QuestionNamesBothExecutablesWithTheirDates) {
+  SetArguments("--nsc");
+  fake.files.AddFile(kDefaultExe, "default", kNewer);
+  fake.files.AddFile(kCustomExe, "custom", kOlder);
+  fake.application.answers.push_back(kMrYes);
+  StartAndRun();
+  ASSERT_EQ(fake.application.dialogs.size(), 1u);
+  const Dialog& question = fake.application.dialogs[0];
+  EXPECT_EQ(question.kind, DialogKind::kConfirmation);
+  // The midnight time of the custom executable is left out.
+  EXPECT_EQ(question.text,
+            "Which DuvirADI should be started?\r\rThe system default executable\r" + kDefaultExe +
+                "\r(date: 02.03.2026 09:30:15)\r\rOr your custom executable\r" + kCustomExe +
+                "\r(date: 01.03.2026)\r");
+  ASSERT_EQ(question.buttons.size(), 3u);
+  EXPECT_EQ(question.buttons[0].modal_result, kMrYes);
+  EXPECT_EQ(question.buttons[0].caption, "Start system default");
+  EXPECT_EQ(question.buttons[1].modal_result, kMrNo);
+  EXPECT_EQ(question.buttons[1].caption, "Start my custom");
+  EXPECT_EQ(question.buttons[2].modal_result, kMrAbort);
+  EXPECT_EQ(question.buttons[2].caption, "");
+}
+
+TEST_F(LauncherTest, InformationAndNotFoundDialogsSayExactlyWhatIsMissing) {
+  SetArguments("--nsc");
+  fake.files.AddFile(kCustomExe);
+  StartAndRun();
+  ASSERT_EQ(fake.application.dialogs.size(), 1u);
+  EXPECT_EQ(fake.application.dialogs[0].kind, DialogKind::kInformation);
+  EXPECT_EQ(fake.application.dialogs[0].text,
+            "The system default DuvirADI executable \"" + kDefaultExe +
+                "\" is missing, but your customexecutable is still there:\r" + kCustomExe +
+                "\rThis will be started ...");
+
+  FakePlatform other;
+  DebugOutput output(other.files, other.environment, other.application);
+  PrimaryConfig config(other.environment, output);
+  TCorvaneManager lonely(other.platform, output, config);
+  lonely.StartUp();
+  EXPECT_EQ(lonely.Run(), 1);
+  ASSERT_EQ(other.application.dialogs.size(), 1u);
+  EXPECT_EQ(other.application.dialogs[0].kind, DialogKind::kError);
+  EXPECT_EQ(other.application.dialogs[0].text, "Can't find the DuvirADI executable " + kDefaultExe);
+  ASSERT_EQ(other.application.dialogs[0].buttons.size(), 1u);
+  EXPECT_EQ(other.application.dialogs[0].buttons[0].modal_result, kMrAbort);
+}
+
+TEST_F(LauncherTest, RestartsOnlyOnStatus99AndPassesFileNamesOnlyOnce) {
+  SetArguments("-x readme.txt");
+  fake.files.AddFile("C:\\work\\readme.txt");
+  fake.files.AddFile(kDefaultExe);
+  fake.processes.exit_statuses = {99, 99, 0};
+  EXPECT_EQ(StartAndRun(), 0);
+  const std::string flags = kDefaultExe + " --no-splash-screen --started-by-startferraide -x";
+  EXPECT_EQ(StartedCommandLines(),
+            (std::vector<std::string>{flags + " readme.txt --debug-log=", flags + " ", flags + " "}));
+}
+
+TEST_F(LauncherTest, AnyOtherStatusOrAFailedWaitEndsTheLauncher) {
+  for (std::optional<std::uint32_t> status : {std::optional<std::uint32_t>(0), std::optional<std::uint32_t>(1),
+                                              std::optional<std::uint32_t>(98), std::optional<std::uint32_t>(100),
+                                              std::optional<std::uint32_t>(0xC0000005), std::optional<std::uint32_t>()}) {
+    FakePlatform other;
+    DebugOutput output(other.files, other.environment, other.application);
+    PrimaryConfig config(other.environment, output);
+    TCorvaneManager launcher(other.platform, output, config);
+    other.files.AddFile(kDefaultExe);
+    other.processes.exit_statuses = {status, 0};
+    launcher.StartUp();
+    EXPECT_EQ(launcher.Run(), 0);
+    EXPECT_EQ(other.processes.runs.size(), 1u);
+  }
+}
+
+TEST_F(LauncherTest, WithoutArgumentsTheFirstStartEndsWithTheEmptyLogOption) {
+  fake.files.AddFile(kDefaultExe);
+  StartAndRun();
+  EXPECT_EQ(StartedCommandLines(),
+            (std::vector<std::string>{kDefaultExe + " --no-splash-screen --started-by-startferraide  --debug-log="}));
+}
+
+TEST_F(LauncherTest, MixedArgumentsReachTheIdeInTheirExactForm) {
+  SetArguments("-r readme.txt \"C:\\My Docs\\notes.txt\" new.src --pcp=D:\\cfg");
+  fake.files.AddFile("C:\\work\\readme.txt");
+  fake.files.AddFile("C:\\My Docs\\notes.txt");
+  fake.files.AddFile("D:\\cfg\\bin\\app/duviradi.exe");
+  fake.processes.exit_statuses = {99, 0};
+  StartAndRun();
+  const std::string exe = "D:\\cfg\\bin\\app/duviradi.exe";
+  const std::string flags = " --no-splash-screen --started-by-startferraide -r new.src --pcp=D:\\cfg";
+  EXPECT_EQ(StartedCommandLines(),
+            (std::vector<std::string>{
+                exe + flags + " readme.txt \"C:\\My Docs\\notes.txt\" new.src --debug-log=", exe + flags + " "}));
+}
+
+TEST_F(LauncherTest, ExecutablePathWithBlankIsQuoted) {
+  fake.environment.module_file_name = "C:\\Program Files\\Launcher\\startduviradi.exe";
+  fake.files.AddFile("C:\\Program Files\\Launcher\\app/duviradi.exe");
+  StartAndRun();
+  ASSERT_EQ(fake.processes.runs.size(), 1u);
+  EXPECT_TRUE(StartsWith(fake.processes.runs[0].command_line,
+                         "\"C:\\Program Files\\Launcher\\app/duviradi.exe\" --no-splash-screen "));
+}
+
+TEST_F(LauncherTest, StartingLineGoesToStandardOutputBeforeEachStart) {
+  fake.files.AddFile(kDefaultExe);
+  fake.processes.exit_statuses = {99, 0};
+  StartAndRun();
+  const std::string line = "TCorvaneManager.Run starting " + kDefaultExe + " ...\r\n";
+  EXPECT_EQ(standard_output, (std::vector<std::string>{line, line}));
+}
+
+TEST_F(LauncherTest, UnstartableIdeRaisesAnErrorNamingItAndTheReason) {
+  fake.files.AddFile(kDefaultExe);
+  fake.processes.start_error = "Bad EXE format.";
+  manager->StartUp();
+  try {
+    manager->Run();
+    FAIL() << "no error raised";
+  } catch (const ProcessStartError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Can't start the DuvirADI executable \"" + kDefaultExe + "\"\rBad EXE format.");
+  }
+}
+
+TEST_F(LauncherTest, OverlongCommandLineIsRefusedWithItsLengthAndTheLimit) {
+  fake.files.AddFile(kDefaultExe);
+  SetArguments(std::string(40000, 'x'));
+  manager->StartUp();
+  try {
+    manager->Run();
+    FAIL() << "no error raised";
+  } catch (const ProcessStartError& error) {
+    const std::string text = error.what();
+    EXPECT_NE(text.find("32766"), std::string::npos) << text;
+    const std::string x(40000, 'x');
+    const std::string command_line = kDefaultExe + std::string(kLauncherFlags) + " " + x + " " + x + " --debug-log=";
+    EXPECT_NE(text.find("is " + std::to_string(command_line.size()) + " characters long"), std::string::npos)
+        << text.substr(0, 200);
+  }
+  EXPECT_TRUE(fake.processes.runs.empty());
+}
+
+TEST_F(LauncherTest, UnknownOwnFolderShowsTheErrorAndStartsNothing) {
+  fake.environment.module_file_name_fails = true;
+  fake.files.AddFile(kDefaultExe);
+  EXPECT_EQ(StartAndRun(), 1);
+  ASSERT_EQ(fake.application.dialogs.size(), 1u);
+  EXPECT_EQ(fake.application.dialogs[0].caption, "Error");
+  EXPECT_EQ(fake.application.dialogs[0].text, "The file name is too long.");
+  EXPECT_EQ(fake.application.dialogs[0].buttons[0].modal_result, kMrCancel);
+  EXPECT_TRUE(fake.processes.runs.empty());
+  EXPECT_NE(fake.application.events.back(), "terminate");
+}
+
+TEST_F(LauncherTest, WaitsForThePreviousProcessBeforeTheFirstStartOnly) {
+  SetArguments("--ferraide-pid=4242");
+  fake.files.AddFile(kDefaultExe);
+  fake.processes.exit_statuses = {99, 0};
+  fake.processes.on_start = [this] { EXPECT_EQ(fake.processes.awaited_processes, std::vector<std::int32_t>{4242}); };
+  StartAndRun();
+  EXPECT_EQ(fake.processes.runs.size(), 2u);
+}
+
+TEST_F(LauncherTest, SplashStandsUntilTwoSecondsAfterEachStart) {
+  fake.files.AddFile(kDefaultExe);
+  fake.processes.exit_statuses = {99, 0};
+  std::vector<bool> visible_at_start;
+  fake.processes.on_start = [&] { visible_at_start.push_back(fake.application.SplashVisible()); };
+  StartAndRun();
+  EXPECT_EQ(visible_at_start, (std::vector<bool>{true, true}));
+  EXPECT_EQ(fake.processes.sleeps, (std::vector<std::uint32_t>{2000, 2000}));
+  EXPECT_EQ(fake.application.live_windows, 0);
+  EXPECT_EQ(std::count(fake.application.events.begin(), fake.application.events.end(), "splash create"), 2);
+}
+
+TEST_F(LauncherTest, NoSplashOptionShowsNoWindowAtAnyTime) {
+  SetArguments("--no-splash-screen");
+  fake.files.AddFile(kDefaultExe);
+  fake.processes.exit_statuses = {99, 0};
+  StartAndRun();
+  EXPECT_EQ(std::count(fake.application.events.begin(), fake.application.events.end(), "splash create"), 0);
+}
+
+TEST_F(LauncherTest, QuestionHidesTheSplashInsteadOfCoveringIt) {
+  fake.files.AddFile(kDefaultExe, "", kNewer);
+  fake.files.AddFile(kCustomExe, "", kOlder);
+  fake.application.answers.push_back(kMrAbort);
+  StartAndRun();
+  const auto& events = fake.application.events;
+  const auto dialog = std::find(events.begin(), events.end(), "dialog Multiple DuvirADI found");
+  ASSERT_NE(dialog, events.end());
+  EXPECT_EQ(*(dialog + 1), "splash hide");
+}
+
+}  // namespace
+}  // namespace duviradi::testing

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "tests/unit/LauncherFixture.h"
+
+namespace duviradi::testing {
+namespace {
+
+const std::string kDir = "C:\\T\\";
+const std::string kPending = "C:\\T\\app/duviradi.new.exe";
+const std::string kCurrent = "C:\\T\\app/duviradi.exe";
+const std::string kPrevious = "C:\\T\\app/duviradi.old.exe";
+
+struct SwapCase {
+  const char* name;
+  bool pending, current, previous;
+  // Contents under the current and previous names afterwards ("" = absent).
+  const char* current_after;
+  const char* previous_after;
+};
+
+class SwapPendingExecutableTest : public LauncherTest, public ::testing::WithParamInterface<SwapCase> {
+ protected:
+  void Lay(bool pending, bool current, bool previous) {
+    if (pending) fake.files.AddFile(kPending, "new");
+    if (current) fake.files.AddFile(kCurrent, "cur");
+    if (previous) fake.files.AddFile(kPrevious, "old");
+  }
+  std::string ContentOrEmpty(const std::string& path) const {
+    return fake.files.Has(path) ? fake.files.Content(path) : "";
+  }
+};
+
+TEST_P(SwapPendingExecutableTest, MovesThePendingBuildIntoPlace) {
+  const SwapCase& c = GetParam();
+  Lay(c.pending, c.current, c.previous);
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), kMrOk);
+  EXPECT_FALSE(c.pending && fake.files.Has(kPending));
+  EXPECT_EQ(ContentOrEmpty(kCurrent), c.current_after);
+  EXPECT_EQ(ContentOrEmpty(kPrevious), c.previous_after);
+  EXPECT_TRUE(fake.application.dialogs.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SwapPendingExecutableTest,
+    ::testing::Values(SwapCase{"NoPending", false, true, true, "cur", "old"},
+                      SwapCase{"NoPendingNothingElse", false, false, false, "", ""},
+                      SwapCase{"NoCurrent", true, false, true, "new", "old"},
+                      SwapCase{"NoPrevious", true, true, false, "new", "cur"},
+                      SwapCase{"All", true, true, true, "new", "cur"}),
+    [](const ::testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LauncherTest, SwapWithoutPendingTouchesNothing) {
+  fake.files.AddFile(kCurrent, "cur");
+  fake.files.AddFile(kPrevious, "old");
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), kMrOk);
+  EXPECT_TRUE(fake.files.operations.empty());
+}
+
+TEST_F(LauncherTest, SwapTakesAFolderBearingThePendingNameForNoPendingFile) {
+  fake.files.AddDirectory(kPending);
+  fake.files.AddFile(kCurrent, "cur");
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), kMrOk);
+  EXPECT_TRUE(fake.files.operations.empty());
+}
+
+TEST_F(LauncherTest, SwapFormsTheSameNamesWithOrWithoutTrailingBackslash) {
+  fake.files.AddFile(kPending, "new");
+  fake.files.AddFile(kCurrent, "cur");
+  fake.files.AddFile(kPrevious, "old");
+  EXPECT_EQ(manager->SwapPendingExecutable("C:\\T"), kMrOk);
+  EXPECT_EQ(fake.files.operations,
+            (std::vector<std::string>{"remove " + kPrevious, "rename " + kCurrent + " -> " + kPrevious,
+                                      "rename " + kPending + " -> " + kCurrent}));
+}
+
+struct FailureCase {
+  const char* name;
+  const char* locked;
+  const char* message;
+  std::map<std::string, std::string> after;  // the fake's keys: lower case
+};
+
+class SwapFailureTest : public LauncherTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SwapFailureTest, ReportsStopsAndLosesNoBuild) {
+  const FailureCase& c = GetParam();
+  fake.files.AddFile(kPending, "new");
+  fake.files.AddFile(kCurrent, "cur");
+  fake.files.AddFile(kPrevious, "old");
+  fake.files.Lock(c.locked, "Sharing violation.");
+
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), kMrAbort);
+  ASSERT_EQ(fake.application.dialogs.size(), 1u);
+  const Dialog& dialog = fake.application.dialogs[0];
+  EXPECT_EQ(dialog.caption, "");
+  EXPECT_EQ(dialog.kind, DialogKind::kError);
+  ASSERT_EQ(dialog.buttons.size(), 1u);
+  EXPECT_EQ(dialog.buttons[0].modal_result, kMrOk);
+  EXPECT_EQ(dialog.text, c.message);
+  EXPECT_EQ(fake.files.Snapshot(), c.after);
+
+  // Once nothing holds the file any more, the next start completes the swap.
+  fake.files.Unlock(c.locked);
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), kMrOk);
+  EXPECT_EQ(fake.files.Content(kCurrent), "new");
+  EXPECT_FALSE(fake.files.Has(kPending));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SwapFailureTest,
+    ::testing::Values(
+        FailureCase{"PreviousHeld", "C:\\T\\app/duviradi.old.exe",
+                    "Can't delete \"C:\\T\\app/duviradi.old.exe\"\rSharing violation.",
+                    {{"c:\\t\\app\\duviradi.new.exe", "new"},
+                     {"c:\\t\\app\\duviradi.exe", "cur"},
+                     {"c:\\t\\app\\duviradi.old.exe", "old"}}},
+        FailureCase{"CurrentHeld", "C:\\T\\app/duviradi.exe",
+                    "Can't rename \"C:\\T\\app/duviradi.exe\" to \"C:\\T\\app/duviradi.old.exe\"\rSharing violation.",
+                    {{"c:\\t\\app\\duviradi.new.exe", "new"}, {"c:\\t\\app\\duviradi.exe", "cur"}}},
+        FailureCase{"PendingHeld", "C:\\T\\app/duviradi.new.exe",
+                    "Can't rename \"C:\\T\\app/duviradi.new.exe\" to \"C:\\T\\app/duviradi.exe\"\rSharing violation.",
+                    {{"c:\\t\\app\\duviradi.new.exe", "new"}, {"c:\\t\\app\\duviradi.old.exe", "cur"}}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LauncherTest, FailedSwapInTheLauncherFolderStartsNothingAndSkipsTheCustomFolder) {
+  fake.files.AddFile(kDefaultExe, "cur");
+  fake.files.AddFile("C:\\Tools\\Launcher\\app/duviradi.new.exe", "new");
+  fake.files.AddFile("C:\\Tools\\Launcher\\app/duviradi.old.exe", "old");
+  fake.files.Lock("C:\\Tools\\Launcher\\app/duviradi.old.exe", "Access denied.");
+  fake.files.AddFile("C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe", "custom new");
+  EXPECT_EQ(StartAndRun(), 1);
+  EXPECT_TRUE(fake.processes.runs.empty());
+  EXPECT_EQ(fake.files.operations, (std::vector<std::string>{"remove C:\\Tools\\Launcher\\app/duviradi.old.exe"}));
+  EXPECT_EQ(fake.application.events.back(), "terminate");
+}
+
+}  // namespace
+}  // namespace duviradi::testing

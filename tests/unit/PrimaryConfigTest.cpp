@@ -1,0 +1,58 @@
+#include "config/PrimaryConfig.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/fakes/FakePlatform.h"
+
+namespace duviradi {
+namespace {
+
+using testing::FakePlatform;
+
+class PrimaryConfigTest : public ::testing::Test {
+ protected:
+  FakePlatform fake;
+  std::vector<std::string> lines;
+  DebugOutput output{fake.files, fake.environment, fake.application,
+                     [this](const std::string& line) { lines.push_back(line); }};
+};
+
+TEST_F(PrimaryConfigTest, DefaultsToLocalAppDataWithoutTrailingBackslash) {
+  EXPECT_EQ(PrimaryConfig(fake.environment, output).GetPrimaryConfigPath(),
+            "C:\\Users\\U\\AppData\\Local\\corvane");
+  fake.environment.local_app_data = "C:\\Users\\\xc3\x9c\\AppData\\Local\\";
+  EXPECT_EQ(PrimaryConfig(fake.environment, output).GetPrimaryConfigPath(),
+            "C:\\Users\\\xc3\x9c\\AppData\\Local\\corvane");
+}
+
+TEST_F(PrimaryConfigTest, FallsBackToTheParentOfTheLauncherFolder) {
+  fake.environment.local_app_data = std::nullopt;
+  fake.environment.module_file_name = "C:\\Tools\\Launcher\\launch.exe";
+  EXPECT_EQ(PrimaryConfig(fake.environment, output).GetPrimaryConfigPath(), "C:\\Tools\\corvane");
+}
+
+struct SetCase {
+  const char* new_value;
+  const char* expanded;
+  const char* stored;
+};
+
+TEST_F(PrimaryConfigTest, SetExpandsWritesItsLineAndStoresWithBackslash) {
+  const SetCase cases[] = {
+      {"cfg", "C:\\work\\cfg", "C:\\work\\cfg\\"},
+      {"D:\\conf\\", "D:\\conf\\", "D:\\conf\\"},
+      {"d:/conf/../cfg", "D:\\cfg", "D:\\cfg\\"},
+      {"\xe8\xa8\xad\xe5\xae\x9a", "C:\\work\\\xe8\xa8\xad\xe5\xae\x9a", "C:\\work\\\xe8\xa8\xad\xe5\xae\x9a\\"},
+  };
+  for (const SetCase& c : cases) {
+    PrimaryConfig config(fake.environment, output);
+    lines.clear();
+    config.SetPrimaryConfigPath(c.new_value);
+    EXPECT_EQ(config.GetPrimaryConfigPath(), c.stored);
+    EXPECT_EQ(lines, (std::vector<std::string>{"SetPrimaryConfigPath NewValue=\"" + std::string(c.new_value) +
+                                               "\" -> \"" + c.expanded + "\"\r\n"}));
+  }
+}
+
+}  // namespace
+}  // namespace duviradi

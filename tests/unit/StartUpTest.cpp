@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "tests/unit/LauncherFixture.h"
+
+namespace duviradi::testing {
+namespace {
+
+TEST_F(LauncherTest, StartUpWithoutArgumentsPreparesOnlyTheEmptyLogOption) {
+  manager->StartUp();
+  EXPECT_TRUE(manager->IdeParameters.empty());
+  EXPECT_EQ(manager->PreviousProcessId, 0);
+  EXPECT_TRUE(manager->SplashWanted);
+  EXPECT_EQ(manager->FileNamesText, " --debug-log=");
+  EXPECT_EQ(fake.application.wait_calls, 0);
+  EXPECT_NE(SplashForm, nullptr);
+  EXPECT_TRUE(SplashForm->IsVisible());
+}
+
+struct PauseCase {
+  const char* arguments;
+  bool pauses;
+  bool splash;
+};
+
+TEST_F(LauncherTest, RestartOptionPausesWithOrWithoutSplash) {
+  const PauseCase cases[] = {
+      {"-r", true, true}, {"-R", true, true}, {"-rx", false, true}, {"--nsc -r", true, false}, {"", false, true}};
+  for (const PauseCase& c : cases) {
+    FakePlatform other;
+    other.environment.command_line = kLauncherExe + " " + c.arguments;
+    DebugOutput output(other.files, other.environment, other.application);
+    PrimaryConfig config(other.environment, output);
+    TCorvaneManager launcher(other.platform, output, config);
+    const std::uint32_t before = other.processes.ticks;
+    launcher.StartUp();
+    EXPECT_EQ(other.processes.ticks - before > 2500, c.pauses) << c.arguments;
+    EXPECT_EQ(SplashForm != nullptr, c.splash) << c.arguments;
+    EXPECT_EQ(ContainsIgnoringCase(launcher.IdeParameters, "-r"), c.pauses) << c.arguments;
+  }
+}
+
+TEST_F(LauncherTest, PauseKeepsMessagesFlowingWithoutSpinning) {
+  manager->PumpMessagesFor(2500);
+  EXPECT_GE(fake.processes.ticks - 1000, 2501u);
+  EXPECT_LE(fake.processes.ticks - 1000, 2600u);
+  EXPECT_GE(fake.application.process_messages_calls, 1);
+  // The fake wait sleeps until the deadline; a spinning loop would make thousands of calls.
+  EXPECT_LE(fake.application.wait_calls, 2);
+}
+
+TEST_F(LauncherTest, PauseEndsWhenTheTickCountWrapsDuringIt) {
+  fake.processes.ticks = 0x7FFFFFFFu - 100;  // MillisecondTicks is 2147483546 here.
+  manager->PumpMessagesFor(2500);
+  const std::uint32_t elapsed = fake.processes.ticks - (0x7FFFFFFFu - 100);
+  EXPECT_GE(elapsed, 2501u);
+  EXPECT_LE(elapsed, 2600u);
+}
+
+TEST_F(LauncherTest, MillisecondTicksStayBelowTheSignedMaximum) {
+  fake.processes.ticks = 0xFFFFFFFFu;
+  EXPECT_EQ(MillisecondTicks(fake.processes), 0xFFFFFFFFu % 0x7FFFFFFFu);
+  fake.processes.ticks = 0x7FFFFFFFu;
+  EXPECT_EQ(MillisecondTicks(fake.processes), 0u);
+}
+
+TEST_F(LauncherTest, PrimaryConfigOptionMovesTheCustomFolderButNotTheDebugLog) {
+  SetArguments("--debug --pcp=cfg");
+  fake.files.AddFile("C:\\work\\cfg\\bin\\app/duviradi.exe");
+  StartAndRun();
+  EXPECT_EQ(primary_config.GetPrimaryConfigPath(), "C:\\work\\cfg\\");
+  ASSERT_EQ(fake.processes.runs.size(), 1u);
+  EXPECT_EQ(fake.processes.runs[0].command_line,
+            "C:\\work\\cfg\\bin\\app/duviradi.exe --no-splash-screen --started-by-startferraide "
+            "--debug-log=C:\\Users\\U\\AppData\\Local\\corvane\\debug.log --debug --pcp=cfg  --debug-log=");
+  EXPECT_NE(std::find(standard_output.begin(), standard_output.end(),
+                      "SetPrimaryConfigPath NewValue=\"cfg\" -> \"C:\\work\\cfg\"\r\n"),
+            standard_output.end());
+}
+
+TEST_F(LauncherTest, EmptyPrimaryConfigOptionChangesNothing) {
+  SetArguments("--pcp=");
+  manager->StartUp();
+  EXPECT_EQ(primary_config.GetPrimaryConfigPath(), "C:\\Users\\U\\AppData\\Local\\corvane");
+  EXPECT_EQ(std::count_if(standard_output.begin(), standard_output.end(),
+                          [](const std::string& line) { return StartsWith(line, "SetPrimaryConfigPath"); }),
+            0);
+}
+
+TEST_F(LauncherTest, ManagerDestroysAStillExistingSplashWindow) {
+  manager->StartUp();
+  ASSERT_NE(SplashForm, nullptr);
+  manager.reset();
+  EXPECT_EQ(SplashForm, nullptr);
+  EXPECT_EQ(fake.application.live_windows, 0);
+}
+
+}  // namespace
+}  // namespace duviradi::testing

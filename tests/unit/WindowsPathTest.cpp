@@ -1,0 +1,56 @@
+#include "config/WindowsPath.h"
+
+#include <gtest/gtest.h>
+
+namespace duviradi {
+namespace {
+
+struct ExpandCase {
+  const char* path;
+  const char* current_directory;
+  const char* expected;
+};
+
+class ExpandPathTest : public ::testing::TestWithParam<ExpandCase> {};
+
+TEST_P(ExpandPathTest, ExpandsLikeWindows) {
+  const ExpandCase& c = GetParam();
+  const auto drive_directory = [](char drive) {
+    return drive == 'C' ? std::string("C:\\src\\lib") : std::string(1, drive) + ":\\";
+  };
+  EXPECT_EQ(ExpandPath(c.path, c.current_directory, drive_directory), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ExpandPathTest,
+    ::testing::Values(
+        ExpandCase{"cfg", "C:\\work", "C:\\work\\cfg"},
+        ExpandCase{"D:\\conf\\", "C:\\work", "D:\\conf\\"},
+        ExpandCase{"d:/conf/../cfg", "C:\\work", "D:\\cfg"},
+        ExpandCase{"\\\\server\\share\\a\\..\\..\\b", "C:\\work", "\\\\server\\share\\b"},
+        ExpandCase{"C:foo", "D:\\other", "C:\\src\\lib\\foo"},
+        ExpandCase{"c:foo", "C:\\work", "C:\\work\\foo"},
+        ExpandCase{"\\top\\x", "E:\\work\\deep", "E:\\top\\x"},
+        ExpandCase{"\\top", "\\\\srv\\share\\dir", "\\\\srv\\share\\top"},
+        ExpandCase{"..\\..\\..\\x", "C:\\a", "C:\\x"},
+        ExpandCase{".\\x\\.\\y\\", "C:\\work", "C:\\work\\x\\y\\"},
+        ExpandCase{"..", "C:\\work", "C:\\"},
+        ExpandCase{"", "C:\\work", "C:\\work"},
+        ExpandCase{"C:\\Program Files\\Ünïcode\\", "D:\\", "C:\\Program Files\\Ünïcode\\"}));
+
+TEST(WindowsPathTest, JoinsWithExactlyOneBackslash) {
+  EXPECT_EQ(JoinPath("C:\\Tools\\Launcher", "app/duviradi.exe"), "C:\\Tools\\Launcher\\app/duviradi.exe");
+  EXPECT_EQ(JoinPath("C:\\Tools\\Launcher\\", "app/duviradi.exe"), "C:\\Tools\\Launcher\\app/duviradi.exe");
+  EXPECT_EQ(JoinPath("", "app/duviradi.exe"), "app/duviradi.exe");
+  EXPECT_EQ(IncludeTrailingBackslash(""), "");
+}
+
+TEST(WindowsPathTest, SplitsDirectoryAndName) {
+  EXPECT_EQ(DirectoryPart("C:\\Tools\\Launcher\\launch.exe"), "C:\\Tools\\Launcher\\");
+  EXPECT_EQ(DirectoryPart("C:launch.exe"), "C:");
+  EXPECT_EQ(DirectoryPart("launch.exe"), "");
+  EXPECT_EQ(FileNamePart("C:\\Tools/launch.exe"), "launch.exe");
+}
+
+}  // namespace
+}  // namespace duviradi
