@@ -1,0 +1,117 @@
+#include "platform/win32/Win32Environment.h"
+
+#include <stdexcept>
+
+#include "platform/win32/Text.h"
+
+namespace duviradi::win32 {
+namespace {
+
+constexpr int kLocalAppData = 0x001C;  // CSIDL_LOCAL_APPDATA
+constexpr int kFlagCreate = 0x8000;    // CSIDL_FLAG_CREATE
+using GetFolderPathW = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+
+class LoadedLibrary {
+ public:
+  explicit LoadedLibrary(const std::wstring& path) : module_(LoadLibraryW(path.c_str())) {}
+  ~LoadedLibrary() {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+  FARPROC Find(const char* name) const { return module_ == nullptr ? nullptr : GetProcAddress(module_, name); }
+
+ private:
+  HMODULE module_;
+};
+
+SYSTEMTIME ToSystemTime(const FileTime& time) {
+  SYSTEMTIME system{};
+  system.wYear = static_cast<WORD>(time.year);
+  system.wMonth = static_cast<WORD>(time.month);
+  system.wDay = static_cast<WORD>(time.day);
+  system.wHour = static_cast<WORD>(time.hour);
+  system.wMinute = static_cast<WORD>(time.minute);
+  system.wSecond = static_cast<WORD>(time.second);
+  return system;
+}
+
+}  // namespace
+
+std::string Win32Environment::CommandLine() { return Narrow(GetCommandLineW()); }
+
+std::optional<std::string> Win32Environment::Variable(const std::string& name) {
+  const std::wstring wide_name = Widen(name);
+  std::wstring value(256, L'\0');
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0) {
+      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      return std::string{};
+    }
+    if (length < value.size()) {
+      value.resize(length);
+      return Narrow(value);
+    }
+    value.resize(length);
+  }
+}
+
+std::string Win32Environment::ModuleFileName() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) throw std::runtime_error(SystemErrorText(GetLastError()));
+    if (length < path.size()) {
+      path.resize(length);
+      return Narrow(path);
+    }
+    if (path.size() >= 32768) throw std::runtime_error(SystemErrorText(ERROR_INSUFFICIENT_BUFFER));
+    path.resize(path.size() * 2);
+  }
+}
+
+std::string Win32Environment::CurrentDirectory() {
+  const DWORD length = GetCurrentDirectoryW(0, nullptr);
+  std::wstring directory(length, L'\0');
+  directory.resize(GetCurrentDirectoryW(length, directory.data()));
+  return Narrow(directory);
+}
+
+std::string Win32Environment::DriveCurrentDirectory(char drive) {
+  // "D:" alone names the current directory the process keeps for drive D.
+  const wchar_t name[] = {static_cast<wchar_t>(drive), L':', L'\0'};
+  wchar_t full[MAX_PATH];
+  const DWORD length = GetFullPathNameW(name, MAX_PATH, full, nullptr);
+  if (length == 0 || length >= MAX_PATH) return std::string{drive, ':', '\\'};
+  return Narrow(std::wstring_view(full, length));
+}
+
+std::optional<std::string> Win32Environment::LocalAppDataFolder() {
+  wchar_t system_directory[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(system_directory, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return std::nullopt;
+  const LoadedLibrary shfolder(std::wstring(system_directory, length) + L"\\shfolder.dll");
+  const auto get_folder_path = reinterpret_cast<GetFolderPathW>(reinterpret_cast<void*>(shfolder.Find("SHGetFolderPathW")));
+  if (get_folder_path == nullptr) return std::nullopt;
+  wchar_t folder[MAX_PATH] = {};
+  if (get_folder_path(nullptr, kLocalAppData | kFlagCreate, nullptr, 0, folder) != 0) return std::nullopt;
+  return Narrow(folder);
+}
+
+std::string Win32Environment::ShortDateText(const FileTime& time) {
+  const SYSTEMTIME system = ToSystemTime(time);
+  wchar_t text[128];
+  const int length = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &system, nullptr, text, 128);
+  return length > 0 ? Narrow(std::wstring_view(text, static_cast<std::size_t>(length - 1))) : std::string{};
+}
+
+std::string Win32Environment::LongTimeText(const FileTime& time) {
+  const SYSTEMTIME system = ToSystemTime(time);
+  wchar_t text[128];
+  const int length = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &system, nullptr, text, 128);
+  return length > 0 ? Narrow(std::wstring_view(text, static_cast<std::size_t>(length - 1))) : std::string{};
+}
+
+}  // namespace duviradi::win32

@@ -1,0 +1,109 @@
+// A stand-in for the IDE. Each run appends one line to the record file named
+// by FAKEIDE_RECORD: its build id, a tab, and its full command line (UTF-8).
+// The script named by FAKEIDE_SCRIPT holds one line per run, "STATUS
+// [ACTION ARG]...": the run exits with STATUS after the actions:
+//   drop-pending ID   copy this program beside itself as duviradi.new.exe,
+//                     marked with the build id ID
+//   sleep MS          wait that long
+//   log FILE N        append N numbered lines to FILE, shared with others
+// A run with no script line exits with 0.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Text.h"
+#include "platform/win32/UniqueHandle.h"
+
+namespace {
+
+using duviradi::win32::Narrow;
+using duviradi::win32::Widen;
+
+// Put together at run time so that the program's own data never holds it.
+const std::string kBuildMarker = std::string("\nDUVIRADI-") + "BUILD:";
+
+std::wstring Variable(const wchar_t* name) {
+  wchar_t value[4096];
+  const DWORD length = GetEnvironmentVariableW(name, value, 4096);
+  return length > 0 && length < 4096 ? std::wstring(value, length) : std::wstring();
+}
+
+std::wstring OwnPath() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return std::wstring(path, length);
+}
+
+std::string ReadFile(const std::wstring& path) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string BuildId(const std::string& own_bytes) {
+  const auto at = own_bytes.rfind(kBuildMarker);
+  if (at == std::string::npos) return "original";
+  const auto start = at + kBuildMarker.size();
+  return own_bytes.substr(start, own_bytes.find('\n', start) - start);
+}
+
+void AppendShared(const std::wstring& path, const std::string& text) {
+  const duviradi::win32::UniqueFileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA,
+                                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  if (file) WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+std::size_t CountLines(const std::wstring& path) {
+  const std::string text = ReadFile(path);
+  std::size_t lines = 0;
+  for (char c : text) lines += c == '\n' ? 1 : 0;
+  return lines;
+}
+
+}  // namespace
+
+int main() {
+  const std::wstring own_path = OwnPath();
+  const std::string own_bytes = ReadFile(own_path);
+  const std::wstring record = Variable(L"FAKEIDE_RECORD");
+  const std::size_t run = record.empty() ? 0 : CountLines(record);
+  if (!record.empty()) AppendShared(record, BuildId(own_bytes) + "\t" + Narrow(GetCommandLineW()) + "\n");
+
+  std::string line;
+  const std::wstring script_path = Variable(L"FAKEIDE_SCRIPT");
+  if (!script_path.empty()) {
+    std::istringstream script(ReadFile(script_path));
+    std::vector<std::string> lines;
+    for (std::string next; std::getline(script, next);) lines.push_back(next);
+    if (run < lines.size()) line = lines[run];
+  }
+  std::istringstream words(line);
+  unsigned long status = 0;
+  words >> status;
+  std::string action;
+  while (words >> action) {
+    if (action == "drop-pending") {
+      std::string id;
+      words >> id;
+      const std::wstring directory = own_path.substr(0, own_path.find_last_of(L"\\/") + 1);
+      std::ofstream pending((directory + L"duviradi.new.exe").c_str(), std::ios::binary);
+      pending << own_bytes.substr(0, own_bytes.rfind(kBuildMarker) == std::string::npos
+                                         ? own_bytes.size()
+                                         : own_bytes.rfind(kBuildMarker))
+              << kBuildMarker << id << "\n";
+    } else if (action == "sleep") {
+      DWORD milliseconds = 0;
+      words >> milliseconds;
+      Sleep(milliseconds);
+    } else if (action == "log") {
+      std::string file;
+      int count = 0;
+      words >> file >> count;
+      for (int i = 0; i < count; ++i) AppendShared(Widen(file), "ide line " + std::to_string(i) + "\r\n");
+    }
+  }
+  return static_cast<int>(status);
+}
