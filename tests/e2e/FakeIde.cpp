@@ -1,5 +1,6 @@
 // A stand-in for the IDE. Each run appends one line to the record file named
-// by FAKEIDE_RECORD: its build id, a tab, and its full command line (UTF-8).
+// by FAKEIDE_RECORD: its build id, the tick count at its start and its full
+// command line (UTF-8), separated by tabs.
 // The script named by FAKEIDE_SCRIPT holds one line per run, "STATUS
 // [ACTION ARG]...": the run exits with STATUS after the actions:
 //   drop-pending ID   copy this program beside itself as duviradi.new.exe,
@@ -66,11 +67,13 @@ std::size_t CountLines(const std::wstring& path) {
 }  // namespace
 
 int main() {
+  const DWORD started = GetTickCount();
   const std::wstring own_path = OwnPath();
   const std::string own_bytes = ReadFile(own_path);
   const std::wstring record = Variable(L"FAKEIDE_RECORD");
   const std::size_t run = record.empty() ? 0 : CountLines(record);
-  if (!record.empty()) AppendShared(record, BuildId(own_bytes) + "\t" + Narrow(GetCommandLineW()) + "\n");
+  if (!record.empty()) AppendShared(record, BuildId(own_bytes) + "\t" + std::to_string(started) + "\t" +
+                                            Narrow(GetCommandLineW()) + "\n");
 
   std::string line;
   const std::wstring script_path = Variable(L"FAKEIDE_SCRIPT");

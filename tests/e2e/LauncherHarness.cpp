@@ -1,0 +1,253 @@
+#include "tests/e2e/LauncherHarness.h"
+
+#include <shlobj.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/win32/Text.h"
+#include "platform/win32/UniqueHandle.h"
+
+namespace duviradi::testing {
+namespace {
+
+using win32::Narrow;
+using win32::Widen;
+
+const std::string kBuildMarker = std::string("\nDUVIRADI-") + "BUILD:";
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream file(Widen(path).c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream file(Widen(path).c_str(), std::ios::binary);
+  file << bytes;
+}
+
+void RemoveTree(const std::wstring& directory) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((directory + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = directory + L"\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+      }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(directory.c_str());
+}
+
+// Build outputs are named by their Linux paths; Wine shows / as drive Z:.
+std::string WinePath(const std::string& unix_path) {
+  std::string path = "Z:" + unix_path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::string Backslashes(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+}  // namespace
+
+bool LauncherResult::SplashEverVisible() const {
+  for (const SplashSample& sample : splash) {
+    if (sample.visible) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> LauncherResult::CommandLines() const {
+  std::vector<std::string> lines;
+  for (const IdeRun& run : runs) lines.push_back(run.command_line);
+  return lines;
+}
+
+std::vector<std::string> LauncherResult::DialogCaptions() const {
+  std::vector<std::string> captions;
+  for (const DialogEvent& event : dialogs) captions.push_back(event.dialog.caption);
+  return captions;
+}
+
+std::string BuildOf(const std::string& bytes) {
+  if (bytes.size() < 2 || bytes.compare(0, 2, "MZ") != 0) return "";
+  const auto at = bytes.rfind(kBuildMarker);
+  if (at == std::string::npos) return "original";
+  const auto start = at + kBuildMarker.size();
+  return bytes.substr(start, bytes.find('\n', start) - start);
+}
+
+std::string LocalAppData() {
+  wchar_t folder[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, folder);
+  return Narrow(folder);
+}
+
+Sandbox::Sandbox(const std::string& name) {
+  static int counter = 0;
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  root_ = Narrow(temp) + "duviradi-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
+          std::to_string(++counter) + "\\" + name;
+  const std::string parent = root_.substr(0, root_.rfind('\\'));
+  CreateDirectoryW(Widen(parent).c_str(), nullptr);
+  CreateDirectoryW(Widen(root_).c_str(), nullptr);
+}
+
+Sandbox::~Sandbox() { RemoveTree(Widen(root_.substr(0, root_.rfind('\\')))); }
+
+std::string Sandbox::Path(const std::string& relative) const {
+  return relative.empty() ? root_ : root_ + "\\" + Backslashes(relative);
+}
+
+void Sandbox::MakeDirectory(const std::string& relative) {
+  std::string path = Path(relative);
+  for (std::size_t at = root_.size() + 1; at <= path.size(); ++at) {
+    if (at == path.size() || path[at] == '\\') CreateDirectoryW(Widen(path.substr(0, at)).c_str(), nullptr);
+  }
+}
+
+void Sandbox::WriteFile(const std::string& relative, const std::string& content) {
+  const std::string path = Path(relative);
+  MakeDirectory(relative.substr(0, Backslashes(relative).rfind('\\') == std::string::npos
+                                       ? 0
+                                       : Backslashes(relative).rfind('\\')));
+  WriteBytes(path, content);
+}
+
+std::string Sandbox::ReadFile(const std::string& relative) const { return ReadBytes(Path(relative)); }
+
+bool Sandbox::Exists(const std::string& relative) const {
+  return GetFileAttributesW(Widen(Path(relative)).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void Sandbox::Age(const std::string& relative, int days) {
+  const win32::UniqueFileHandle file(CreateFileW(Widen(Path(relative)).c_str(), FILE_WRITE_ATTRIBUTES,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                                 nullptr));
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER value{{now.dwLowDateTime, now.dwHighDateTime}};
+  value.QuadPart -= static_cast<ULONGLONG>(days) * 24 * 3600 * 10000000ULL;
+  const FILETIME then{value.LowPart, value.HighPart};
+  SetFileTime(file.Get(), nullptr, nullptr, &then);
+}
+
+void Sandbox::InstallLauncher(const std::string& folder) {
+  MakeDirectory(folder);
+  CopyFileW(Widen(WinePath(DUVIRADI_LAUNCHER_EXE)).c_str(), Widen(Path(folder.empty() ? "startduviradi.exe"
+                                                                           : folder + "\\startduviradi.exe"))
+                                                      .c_str(),
+            FALSE);
+}
+
+void Sandbox::InstallIde(const std::string& folder, const std::string& build, const std::string& name) {
+  std::string bytes = ReadBytes(WinePath(DUVIRADI_FAKE_IDE_EXE));
+  if (build != "original") bytes += kBuildMarker + build + "\n";
+  WriteFile(folder.empty() ? name : folder + "\\" + name, bytes);
+}
+
+void Sandbox::Script(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  WriteFile("ide-script.txt", text);
+}
+
+LauncherResult Sandbox::Run(const std::string& arguments, const DialogAnswer& answer, const RunOptions& options) {
+  std::map<std::string, std::string> environment = {
+      {"FAKEIDE_RECORD", Path("ide-record.txt")},
+      {"FAKEIDE_SCRIPT", Path("ide-script.txt")},
+      {"startduviradi*_debuglog", ""},
+  };
+  for (const auto& [name, value] : options.environment) environment[name] = value;
+  for (const auto& [name, value] : environment) {
+    SetEnvironmentVariableW(Widen(name).c_str(), value.empty() ? nullptr : Widen(value).c_str());
+  }
+  DeleteFileW(Widen(Path("ide-record.txt")).c_str());
+
+  const std::string launcher =
+      Path(options.launcher_folder.empty() ? "startduviradi.exe" : options.launcher_folder + "\\startduviradi.exe");
+  std::wstring command_line = Widen("\"" + launcher + "\"" + (arguments.empty() ? "" : " " + arguments));
+  const std::wstring directory = Widen(Path(options.working_directory));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(),
+                      &startup, &info)) {
+    throw std::runtime_error("cannot start the launcher: " + win32::SystemErrorText(GetLastError()));
+  }
+  const win32::UniqueHandle process(info.hProcess);
+  const win32::UniqueHandle thread(info.hThread);
+
+  LauncherResult result;
+  const DWORD started = GetTickCount();
+  std::map<HWND, DWORD> pressed_at;
+  bool splash_visible = false;
+  auto sample_splash = [&] {
+    const auto window = FindWindowOfClass(info.dwProcessId, L"StartDuvirADI.Splash");
+    const bool visible = window && window->visible;
+    if (visible != splash_visible || (visible && result.splash.empty())) {
+      result.splash.push_back({GetTickCount(), visible, window.value_or(WindowSeen{})});
+      splash_visible = visible;
+    }
+  };
+  for (;;) {
+    const DWORD waited = WaitForSingleObject(process.Get(), 20);
+    sample_splash();
+    if (waited != WAIT_TIMEOUT) break;
+    if (GetTickCount() - started > options.timeout_ms) {
+      TerminateProcess(process.Get(), 255);
+      WaitForSingleObject(process.Get(), 5000);
+      result.timed_out = true;
+      break;
+    }
+    auto dialog = FindDialog(info.dwProcessId);
+    if (!dialog) continue;
+    const auto earlier = pressed_at.find(dialog->window);
+    if (earlier != pressed_at.end() && GetTickCount() - earlier->second < 1000) continue;
+    if (earlier == pressed_at.end()) {
+      // Give the dialog time to settle (and the splash to hide) before reading it.
+      Sleep(300);
+      sample_splash();
+      dialog = FindDialog(info.dwProcessId);
+      if (!dialog) continue;
+      const int id = answer ? answer(*dialog) : dialog->buttons.front().id;
+      result.dialogs.push_back({*dialog, id, splash_visible});
+    }
+    PressButton(*dialog, result.dialogs.back().pressed);
+    pressed_at[dialog->window] = GetTickCount();
+  }
+  DWORD exit_code = 0;
+  GetExitCodeProcess(process.Get(), &exit_code);
+  result.exit_code = exit_code;
+
+  std::istringstream record(ReadFile("ide-record.txt"));
+  for (std::string line; std::getline(record, line);) {
+    const auto first = line.find('\t');
+    const auto second = line.find('\t', first + 1);
+    result.runs.push_back({line.substr(0, first),
+                           static_cast<std::uint32_t>(std::stoul(line.substr(first + 1, second - first - 1))),
+                           line.substr(second + 1)});
+  }
+  for (const auto& [name, value] : environment) SetEnvironmentVariableW(Widen(name).c_str(), nullptr);
+  return result;
+}
+
+}  // namespace duviradi::testing

@@ -1,0 +1,94 @@
+#pragma once
+
+// Runs the real startduviradi.exe in a folder of its own with the stand-in
+// IDE, answers its dialogs through the robot, and reports what the IDE
+// received, which dialogs came up and when the splash window stood.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/DialogRobot.h"
+
+namespace duviradi::testing {
+
+struct IdeRun {
+  std::string build;
+  std::uint32_t start_tick = 0;
+  std::string command_line;
+};
+
+struct DialogEvent {
+  DialogSeen dialog;
+  int pressed = 0;
+  bool splash_visible = false;  // while the dialog waited for the answer
+};
+
+struct SplashSample {
+  std::uint32_t tick;
+  bool visible;
+  WindowSeen window;
+};
+
+struct LauncherResult {
+  std::uint32_t exit_code = 0;
+  bool timed_out = false;
+  std::vector<IdeRun> runs;
+  std::vector<DialogEvent> dialogs;
+  std::vector<SplashSample> splash;  // every change of the splash window's visibility
+
+  bool SplashEverVisible() const;
+  std::vector<std::string> CommandLines() const;
+  std::vector<std::string> DialogCaptions() const;
+};
+
+// Answers a dialog with a button id; the default presses the first button.
+using DialogAnswer = std::function<int(const DialogSeen&)>;
+
+struct RunOptions {
+  std::string working_directory;                    // relative to the sandbox; "" = its root
+  std::string launcher_folder;                      // where the launcher was installed
+  std::map<std::string, std::string> environment;   // set for this run only
+  std::uint32_t timeout_ms = 60000;
+};
+
+class Sandbox {
+ public:
+  // A fresh folder under the temporary folder; `name` may hold blanks or
+  // characters outside ASCII.
+  explicit Sandbox(const std::string& name = "sandbox");
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const std::string& Root() const { return root_; }
+  std::string Path(const std::string& relative) const;
+
+  void InstallLauncher(const std::string& folder = "");
+  // Puts the stand-in IDE at folder\app\duviradi.exe (or under another name).
+  void InstallIde(const std::string& folder = "", const std::string& build = "original",
+                  const std::string& name = "app/duviradi.exe");
+  void WriteFile(const std::string& relative, const std::string& content);
+  std::string ReadFile(const std::string& relative) const;
+  bool Exists(const std::string& relative) const;
+  void MakeDirectory(const std::string& relative);
+  // Sets the last-write time, in days before now.
+  void Age(const std::string& relative, int days);
+  // The stand-in's script: one "STATUS [ACTION ARG]..." line per run.
+  void Script(const std::vector<std::string>& lines);
+
+  LauncherResult Run(const std::string& arguments, const DialogAnswer& answer = {},
+                     const RunOptions& options = {});
+
+ private:
+  std::string root_;
+};
+
+// The build id the stand-in reports for a file, or "" when it is no stand-in.
+std::string BuildOf(const std::string& bytes);
+std::string LocalAppData();
+
+}  // namespace duviradi::testing

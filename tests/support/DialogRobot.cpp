@@ -1,0 +1,111 @@
+#include "tests/support/DialogRobot.h"
+
+#include "platform/win32/Text.h"
+
+namespace duviradi::testing {
+namespace {
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[128] = {};
+  GetClassNameW(window, name, 128);
+  return name;
+}
+
+std::string TextOf(HWND window) {
+  wchar_t text[4096] = {};
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &length);
+  return win32::Narrow(std::wstring_view(text, length));
+}
+
+std::string WithoutAccelerators(std::string caption) {
+  std::string plain;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size() && caption[i + 1] != '&') continue;
+    plain += caption[i];
+  }
+  return plain;
+}
+
+struct Search {
+  DWORD process_id;
+  const wchar_t* class_name;
+  bool only_visible;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindTopLevel(HWND window, LPARAM lparam) {
+  auto* search = reinterpret_cast<Search*>(lparam);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search->process_id || ClassOf(window) != search->class_name) return TRUE;
+  if (search->only_visible && !IsWindowVisible(window)) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+BOOL CALLBACK ReadChild(HWND child, LPARAM lparam) {
+  auto* dialog = reinterpret_cast<DialogSeen*>(lparam);
+  const std::wstring class_name = ClassOf(child);
+  if (class_name == L"Button") {
+    dialog->buttons.push_back({GetDlgCtrlID(child), WithoutAccelerators(TextOf(child))});
+  } else if (class_name == L"Static") {
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    if ((style & SS_TYPEMASK) == SS_ICON) {
+      dialog->has_icon = dialog->has_icon || SendMessageW(child, STM_GETICON, 0, 0) != 0;
+    } else if (std::string text = TextOf(child); !text.empty()) {
+      dialog->texts.push_back(std::move(text));
+    }
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::string DialogSeen::AllText() const {
+  std::string all;
+  for (const std::string& text : texts) all += (all.empty() ? "" : "\n") + text;
+  return all;
+}
+
+std::vector<std::string> DialogSeen::ButtonCaptions() const {
+  std::vector<std::string> captions;
+  for (const DialogButtonSeen& button : buttons) captions.push_back(button.caption);
+  return captions;
+}
+
+std::optional<DialogSeen> FindDialog(DWORD process_id) {
+  Search search{process_id, L"#32770", true};
+  EnumWindows(&FindTopLevel, reinterpret_cast<LPARAM>(&search));
+  if (search.found == nullptr) return std::nullopt;
+  DialogSeen dialog;
+  dialog.window = search.found;
+  dialog.caption = TextOf(search.found);
+  EnumChildWindows(search.found, &ReadChild, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog.buttons.empty()) return std::nullopt;  // still being built
+  return dialog;
+}
+
+void PressButton(const DialogSeen& dialog, int id) {
+  const HWND button = GetDlgItem(dialog.window, id);
+  if (id == IDCANCEL && button == nullptr) {
+    // No Cancel button: close it the way the close box or Alt+F4 does.
+    PostMessageW(dialog.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return;
+  }
+  PostMessageW(dialog.window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+std::optional<WindowSeen> FindWindowOfClass(DWORD process_id, const wchar_t* class_name) {
+  Search search{process_id, class_name, false};
+  EnumWindows(&FindTopLevel, reinterpret_cast<LPARAM>(&search));
+  if (search.found == nullptr) return std::nullopt;
+  WindowSeen seen;
+  seen.window = search.found;
+  seen.visible = IsWindowVisible(search.found) != FALSE;
+  seen.topmost = (GetWindowLongW(search.found, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  GetWindowRect(search.found, &seen.rect);
+  return seen;
+}
+
+}  // namespace duviradi::testing
