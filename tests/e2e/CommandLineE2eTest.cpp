@@ -1,1 +1,90 @@
 #include "tests/e2e/E2eFixture.h"
+#include "tests/support/FileHolder.h"
+
+namespace duviradi::testing {
+namespace {
+
+class CommandLineE2eTest : public E2eTest {
+ protected:
+  CommandLineE2eTest() {
+    sandbox.InstallIde();
+    sandbox.MakeDirectory("work");
+  }
+  LauncherResult RunIn(const std::string& directory, const std::string& arguments) {
+    RunOptions options;
+    options.working_directory = directory;
+    return sandbox.Run(arguments, {}, options);
+  }
+};
+
+TEST_F(CommandLineE2eTest, MixedArgumentsReachTheIdeExactly) {
+  sandbox.WriteFile("work\\readme.txt", "r");
+  sandbox.WriteFile("work\\My Docs\\notes.txt", "n");
+  const std::string notes = sandbox.Path("work\\My Docs\\notes.txt");
+  sandbox.Script({"99", "0"});
+  const LauncherResult result =
+      RunIn("work", "--nsc -r readme.txt \"" + notes + "\" new.src --pcp=D:\\cfg");
+  const std::string passed = DefaultExe() + kFlags + " -r new.src --pcp=D:\\cfg";
+  EXPECT_EQ(result.CommandLines(),
+            (std::vector<std::string>{passed + " readme.txt \"" + notes + "\" new.src --debug-log=", passed + " "}));
+}
+
+TEST_F(CommandLineE2eTest, FileNameInAnotherScriptArrivesIntact) {
+  const std::string name = "\xe6\x96\x87\xe4\xbb\xb6 \xd0\xb4\xd0\xbe\xd0\xba.txt";  // Chinese and Cyrillic
+  sandbox.WriteFile("work\\" + name, "x");
+  const LauncherResult result = RunIn("work", "--nsc \"" + name + "\"");
+  EXPECT_EQ(result.CommandLines(), (std::vector<std::string>{DefaultExe() + kFlags + " \"" + name + "\" --debug-log="}));
+}
+
+TEST_F(CommandLineE2eTest, DebugNamesTheDefaultFolderEvenWithAnotherConfigFolder) {
+  const LauncherResult result = RunIn("work", "--nsc --debug --pcp=cfg");
+  const std::string generated = "--debug-log=" + LocalAppData() + "\\corvane\\debug.log";
+  EXPECT_EQ(result.CommandLines(),
+            (std::vector<std::string>{DefaultExe() + kFlags + " " + generated + " --debug --pcp=cfg  --debug-log="}));
+}
+
+TEST_F(CommandLineE2eTest, RelativeConfigFolderFindsTheUserBuildAndIsLogged) {
+  DeleteFileW(win32::Widen(DefaultExe()).c_str());
+  sandbox.InstallIde("work\\cfg\\bin", "custom");
+  const LauncherResult result = RunIn("work", "--nsc --pcp=cfg --debug-log=launch.log");
+  ASSERT_EQ(result.runs.size(), 1u);
+  EXPECT_EQ(result.runs[0].build, "custom");
+  EXPECT_EQ(result.DialogCaptions(), std::vector<std::string>{"System default is missing"});
+  const std::string log = sandbox.ReadFile("work\\launch.log");
+  EXPECT_NE(log.find("SetPrimaryConfigPath NewValue=\"cfg\" -> \"" + sandbox.Path("work\\cfg") + "\"\r\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(CommandLineE2eTest, WaitsForTheNamedProcessBeforeTheFirstStart) {
+  // A second stand-in that only sleeps, recording nowhere.
+  sandbox.InstallIde("sleeper");
+  sandbox.WriteFile("sleeper-script.txt", "0 sleep 3000\n");
+  SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", win32::Widen(sandbox.Path("sleeper-script.txt")).c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  const std::uint32_t sleeper_started = GetTickCount();
+  std::wstring command_line = win32::Widen("\"" + sandbox.Path("sleeper\\app\\duviradi.exe") + "\"");
+  ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &info));
+  SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", nullptr);
+  const win32::UniqueHandle process(info.hProcess);
+  const win32::UniqueHandle thread(info.hThread);
+
+  const LauncherResult result = sandbox.Run("--nsc --ferraide-pid=" + std::to_string(info.dwProcessId));
+  ASSERT_EQ(WaitForSingleObject(process.Get(), 0), WAIT_OBJECT_0);
+  ASSERT_EQ(result.runs.size(), 1u);
+  // Ticks are system-wide: the IDE started only once the sleeper's 3 s were over.
+  EXPECT_GE(result.runs[0].start_tick - sleeper_started, 3000u);
+  EXPECT_EQ(result.CommandLines(), (std::vector<std::string>{DefaultExe() + kFlags + "  --debug-log="}));
+}
+
+TEST_F(CommandLineE2eTest, MalformedProcessIdIsLoggedAndIgnored) {
+  const LauncherResult result = RunIn("work", "--nsc --ferraide-pid=12x --debug-log=launch.log");
+  EXPECT_EQ(result.runs.size(), 1u);
+  EXPECT_NE(sandbox.ReadFile("work\\launch.log").find("Failed to parse --ferraide-pid=12x\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace duviradi::testing

@@ -10,6 +10,7 @@
 
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
+#include "tests/support/WinePath.h"
 
 namespace duviradi::testing {
 namespace {
@@ -47,15 +48,6 @@ void RemoveTree(const std::wstring& directory) {
     FindClose(search);
   }
   RemoveDirectoryW(directory.c_str());
-}
-
-// Build outputs are named by their Linux paths; Wine shows / as drive Z:.
-std::string WinePath(const std::string& unix_path) {
-  std::string path = "Z:" + unix_path;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
 }
 
 std::string Backslashes(std::string path) {

@@ -1,1 +1,65 @@
 #include "tests/e2e/E2eFixture.h"
+
+namespace duviradi::testing {
+namespace {
+
+class SplashE2eTest : public E2eTest {
+ protected:
+  SplashE2eTest() { sandbox.InstallIde(); }
+
+  static int TimesShown(const LauncherResult& result) {
+    int shown = 0;
+    for (const SplashSample& sample : result.splash) shown += sample.visible ? 1 : 0;
+    return shown;
+  }
+};
+
+TEST_F(SplashE2eTest, StandsCentredOnTopUntilTwoSecondsAfterTheStart) {
+  sandbox.Script({"0 sleep 4000"});
+  const LauncherResult result = sandbox.Run("");
+  ASSERT_EQ(result.runs.size(), 1u);
+  ASSERT_GE(result.splash.size(), 2u);
+  const SplashSample& shown = result.splash.front();
+  EXPECT_TRUE(shown.visible);
+  EXPECT_TRUE(shown.window.topmost);
+  EXPECT_EQ(shown.window.rect.left, 735);
+  EXPECT_EQ(shown.window.rect.top, 390);
+  EXPECT_EQ(shown.window.rect.right - shown.window.rect.left, 450);
+  EXPECT_EQ(shown.window.rect.bottom - shown.window.rect.top, 300);
+  EXPECT_LT(std::int64_t{shown.tick}, std::int64_t{result.runs[0].start_tick}) << "shown before the IDE started";
+  const SplashSample& gone = result.splash.back();
+  EXPECT_FALSE(gone.visible);
+  const std::int64_t after_start = std::int64_t{gone.tick} - result.runs[0].start_tick;
+  EXPECT_GE(after_start, 1900);
+  EXPECT_LE(after_start, 3000);
+  EXPECT_EQ(TimesShown(result), 1);
+}
+
+TEST_F(SplashE2eTest, NoSplashOptionsShowNoWindowAtAnyTime) {
+  sandbox.Script({"99", "0"});
+  for (const char* option : {"--nsc", "--NO-SPLASH-SCREEN"}) {
+    const LauncherResult result = sandbox.Run(option);
+    EXPECT_EQ(result.runs.size(), 2u);
+    EXPECT_FALSE(result.SplashEverVisible()) << option;
+  }
+}
+
+TEST_F(SplashE2eTest, AppearsAgainOnRestart) {
+  sandbox.Script({"99 sleep 2500", "0 sleep 2500"});
+  const LauncherResult result = sandbox.Run("");
+  EXPECT_EQ(result.runs.size(), 2u);
+  EXPECT_EQ(TimesShown(result), 2);
+}
+
+TEST_F(SplashE2eTest, HidesWhileTheQuestionWaitsInsteadOfCoveringIt) {
+  sandbox.InstallIde("cfg\\bin", "custom");
+  sandbox.Age("cfg\\bin\\app\\duviradi.exe", 2);
+  const LauncherResult result = sandbox.Run("--pcp=cfg", [](const DialogSeen&) { return 3; });
+  ASSERT_EQ(result.dialogs.size(), 1u);
+  EXPECT_TRUE(result.SplashEverVisible());
+  EXPECT_FALSE(result.dialogs[0].splash_visible);
+  EXPECT_TRUE(result.runs.empty());
+}
+
+}  // namespace
+}  // namespace duviradi::testing

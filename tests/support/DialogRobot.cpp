@@ -80,6 +80,7 @@ std::optional<DialogSeen> FindDialog(DWORD process_id) {
   if (search.found == nullptr) return std::nullopt;
   DialogSeen dialog;
   dialog.window = search.found;
+  dialog.owner = GetWindow(search.found, GW_OWNER);
   dialog.caption = TextOf(search.found);
   EnumChildWindows(search.found, &ReadChild, reinterpret_cast<LPARAM>(&dialog));
   if (dialog.buttons.empty()) return std::nullopt;  // still being built

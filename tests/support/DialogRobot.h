@@ -18,6 +18,7 @@ struct DialogButtonSeen {
 
 struct DialogSeen {
   HWND window = nullptr;
+  HWND owner = nullptr;
   std::string caption;
   std::vector<std::string> texts;  // the static texts, in window order
   std::vector<DialogButtonSeen> buttons;

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "platform/win32/Text.h"
+#include "platform/win32/Win32Environment.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "tests/support/FileHolder.h"
+
+namespace duviradi::win32 {
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  FileSystemTest() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    directory_ = Narrow(temp) + "duviradi-fs-" + std::to_string(GetCurrentProcessId()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    CreateDirectoryW(Widen(directory_).c_str(), nullptr);
+  }
+  ~FileSystemTest() override {
+    for (const char* name : {"a.exe", "b.exe", "log.txt", "sub\\x", "\xc3\xa9t\xc3\xa9.exe"}) {
+      DeleteFileW(Widen(Path(name)).c_str());
+    }
+    RemoveDirectoryW(Widen(Path("sub")).c_str());
+    RemoveDirectoryW(Widen(directory_).c_str());
+  }
+  std::string Path(const std::string& name) const { return directory_ + "\\" + name; }
+  void Write(const std::string& name, const std::string& content) {
+    const UniqueFileHandle file(CreateFileW(Widen(Path(name)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  }
+  std::string Read(const std::string& name) {
+    const UniqueFileHandle file(CreateFileW(Widen(Path(name)).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr));
+    char buffer[4096];
+    DWORD read = 0;
+    ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr);
+    return std::string(buffer, read);
+  }
+
+  std::string directory_;
+  Win32FileSystem files;
+};
+
+TEST_F(FileSystemTest, TellsFilesFromFoldersWithAnyName) {
+  Write("\xc3\xa9t\xc3\xa9.exe", "x");
+  CreateDirectoryW(Widen(Path("sub")).c_str(), nullptr);
+  EXPECT_TRUE(files.FileExists(Path("\xc3\xa9t\xc3\xa9.exe")));
+  EXPECT_FALSE(files.FileExists(Path("sub")));
+  EXPECT_TRUE(files.DirectoryExists(Path("sub")));
+  EXPECT_TRUE(files.DirectoryExists(directory_ + "\\"));
+  EXPECT_FALSE(files.FileExists(Path("missing.exe")));
+}
+
+TEST_F(FileSystemTest, RenameNeverReplacesAnExistingFile) {
+  Write("a.exe", "a");
+  Write("b.exe", "b");
+  EXPECT_FALSE(files.RenameFile(Path("a.exe"), Path("b.exe")));
+  EXPECT_FALSE(files.LastErrorText().empty());
+  EXPECT_EQ(Read("a.exe"), "a");
+  EXPECT_EQ(Read("b.exe"), "b");
+  DeleteFileW(Widen(Path("b.exe")).c_str());
+  // Mixed separators, as the launcher forms its names.
+  EXPECT_TRUE(files.RenameFile(directory_ + "\\sub/../a.exe", directory_ + "/b.exe"));
+  EXPECT_EQ(Read("b.exe"), "a");
+}
+
+TEST_F(FileSystemTest, HeldFileCanBeNeitherDeletedNorRenamed) {
+  Write("a.exe", "a");
+  testing::FileHolder holder(Path("a.exe"));
+  ASSERT_TRUE(holder.Holding());
+  EXPECT_FALSE(files.RemoveFile(Path("a.exe")));
+  EXPECT_FALSE(files.LastErrorText().empty());
+  EXPECT_FALSE(files.RenameFile(Path("a.exe"), Path("b.exe")));
+  holder.Release();
+  EXPECT_TRUE(files.RemoveFile(Path("a.exe")));
+}
+
+TEST_F(FileSystemTest, FileAgeIsTheLocalModificationTimeInTwoSecondSteps) {
+  Write("a.exe", "a");
+  SYSTEMTIME local{2025, 6, 0, 15, 14, 30, 7, 0};
+  FILETIME local_time, utc;
+  SystemTimeToFileTime(&local, &local_time);
+  LocalFileTimeToFileTime(&local_time, &utc);
+  {
+    const UniqueFileHandle file(CreateFileW(Widen(Path("a.exe")).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+    SetFileTime(file.Get(), nullptr, nullptr, &utc);
+  }
+  const auto age = files.FileAge(Path("a.exe"));
+  ASSERT_TRUE(age.has_value());
+  EXPECT_EQ(age->year, 2025);
+  EXPECT_EQ(age->month, 6);
+  EXPECT_EQ(age->day, 15);
+  EXPECT_EQ(age->hour, 14);
+  EXPECT_EQ(age->minute, 30);
+  EXPECT_EQ(age->second, 6);
+  EXPECT_EQ(files.FileAge(Path("missing.exe")), std::nullopt);
+}
+
+TEST_F(FileSystemTest, AppendLogIsSharedWithAnotherWriter) {
+  auto log = files.OpenForAppend(Path("log.txt"));
+  ASSERT_NE(log, nullptr);
+  log->Write("one\r\n");
+  const UniqueFileHandle other(CreateFileW(Widen(Path("log.txt")).c_str(), FILE_APPEND_DATA,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(other);
+  DWORD written = 0;
+  WriteFile(other.Get(), "two\r\n", 5, &written, nullptr);
+  log->Write("three\r\n");
+  EXPECT_EQ(Read("log.txt"), "one\r\ntwo\r\nthree\r\n");
+  CreateDirectoryW(Widen(Path("sub")).c_str(), nullptr);
+  EXPECT_EQ(files.OpenForAppend(Path("sub")), nullptr);
+}
+
+TEST(EnvironmentTest, ReportsItsOwnPlaceAndTheUserFolders) {
+  Win32Environment environment;
+  const std::string module = environment.ModuleFileName();
+  EXPECT_EQ(module.substr(module.size() - 15), "win32_tests.exe");
+  EXPECT_NE(environment.CommandLine().find("win32_tests"), std::string::npos);
+  const auto local = environment.LocalAppDataFolder();
+  ASSERT_TRUE(local.has_value());
+  EXPECT_TRUE(Win32FileSystem().DirectoryExists(*local));
+  EXPECT_EQ(environment.DriveCurrentDirectory('C').substr(0, 3), "C:\\");
+  SetEnvironmentVariableW(L"DUVIRADI_EMPTY", L"");
+  SetEnvironmentVariableW(L"DUVIRADI_LONG", std::wstring(1000, L'v').c_str());
+  EXPECT_EQ(environment.Variable("DUVIRADI_MISSING"), std::nullopt);
+  EXPECT_EQ(environment.Variable("DUVIRADI_LONG"), std::string(1000, 'v'));
+  const FileTime noon{2026, 12, 15, 12, 34, 56};
+  EXPECT_NE(environment.ShortDateText(noon).find("15"), std::string::npos);
+  EXPECT_NE(environment.LongTimeText(noon).find("34"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace duviradi::win32

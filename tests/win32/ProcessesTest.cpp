@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/win32/Text.h"
+#include "platform/win32/Win32Processes.h"
+#include "tests/support/WinePath.h"
+
+namespace duviradi::win32 {
+namespace {
+
+class ProcessesTest : public ::testing::Test {
+ protected:
+  ProcessesTest() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    script_ = Narrow(temp) + "duviradi-script-" + std::to_string(GetCurrentProcessId()) + ".txt";
+    SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", Widen(script_).c_str());
+  }
+  ~ProcessesTest() override {
+    SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", nullptr);
+    DeleteFileW(Widen(script_).c_str());
+  }
+  void Script(const std::string& line) { std::ofstream(Widen(script_).c_str()) << line << "\n"; }
+
+  std::string script_;
+  Win32Processes processes;
+};
+
+TEST_F(ProcessesTest, ReportsTheChildsExitStatus) {
+  for (const char* status : {"99", "0", "100"}) {
+    Script(status);
+    auto child = processes.Start(testing::WinePath(DUVIRADI_FAKE_IDE_EXE) + " --x");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->WaitForExit(), static_cast<std::uint32_t>(std::stoul(status)));
+  }
+}
+
+TEST_F(ProcessesTest, UnstartableProgramRaisesTheSystemsReason) {
+  try {
+    processes.Start("C:\\no\\such\\program.exe --x");
+    FAIL() << "started a missing program";
+  } catch (const ProcessStartError& error) {
+    EXPECT_STRNE(error.what(), "");
+  }
+}
+
+TEST_F(ProcessesTest, WaitingForAProcessThatCannotBeOpenedReturnsAtOnce) {
+  const DWORD before = GetTickCount();
+  processes.WaitForProcessExit(0x7FFFFFF0);
+  processes.WaitForProcessExit(-5);
+  EXPECT_LT(GetTickCount() - before, 1000u);
+}
+
+TEST_F(ProcessesTest, WaitsForARunningProcessToEnd) {
+  Script("0 sleep 700");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  std::wstring command_line = Widen(testing::WinePath(DUVIRADI_FAKE_IDE_EXE));
+  ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &info));
+  processes.WaitForProcessExit(static_cast<std::int32_t>(info.dwProcessId));
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0);
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+}
+
+}  // namespace
+}  // namespace duviradi::win32

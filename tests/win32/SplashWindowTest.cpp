@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/win32/Win32Application.h"
+#include "splash/ResourceList.h"
+#include "splash/Splash.h"
+#include "tests/support/DialogRobot.h"
+
+namespace duviradi::win32 {
+namespace {
+
+class SplashWindowTest : public ::testing::Test {
+ protected:
+  ~SplashWindowTest() override {
+    owner.reset();
+    EXPECT_EQ(SplashForm, nullptr);
+  }
+  std::optional<testing::WindowSeen> Seen() const {
+    return testing::FindWindowOfClass(GetCurrentProcessId(), L"StartDuvirADI.Splash");
+  }
+
+  Win32Application application;
+  std::unique_ptr<Component> owner = std::make_unique<Component>();
+};
+
+TEST_F(SplashWindowTest, DecodedPictureIsOpaqueAndOfTheRightSize) {
+  const Picture picture = LoadPicture(InProgramResources(), application, "splash_logo");
+  EXPECT_EQ(picture.width, 450);
+  EXPECT_EQ(picture.height, 300);
+  ASSERT_EQ(picture.pixels.size(), 450u * 300u);
+  std::size_t transparent = 0;
+  for (std::uint32_t pixel : picture.pixels) transparent += (pixel >> 24) != 0xFF ? 1 : 0;
+  EXPECT_EQ(transparent, 0u);
+}
+
+TEST_F(SplashWindowTest, StartsHiddenAndShowsCentredOnTop) {
+  SplashForm = &owner->Create<TSplashForm>(application);
+  auto seen = Seen();
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_FALSE(seen->visible);
+  EXPECT_EQ(SplashForm->Image().width, 450);
+  EXPECT_EQ(SplashForm->Image().height, 300);
+  EXPECT_TRUE(application.HasIdleHandler(SplashForm));
+
+  SplashForm->Show();
+  SplashForm->RepaintNow();
+  for (int i = 0; i < 5; ++i) application.ProcessMessages();
+  seen = Seen();
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_TRUE(seen->visible);
+  EXPECT_TRUE(seen->topmost);
+  EXPECT_EQ(seen->rect.left, 735);
+  EXPECT_EQ(seen->rect.top, 390);
+  EXPECT_EQ(seen->rect.right - seen->rect.left, 450);
+  EXPECT_EQ(seen->rect.bottom - seen->rect.top, 300);
+  EXPECT_EQ(GetWindow(seen->window, GW_OWNER), application.Window());
+  EXPECT_NE(GetWindowLongW(seen->window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);  // no taskbar button
+  EXPECT_EQ(GetWindowLongW(seen->window, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+}
+
+TEST_F(SplashWindowTest, WaitingDialogHidesItUntilShownAgain) {
+  SplashForm = &owner->Create<TSplashForm>(application);
+  SplashForm->Show();
+  application.ProcessMessages();
+  std::thread robot([] {
+    for (int i = 0; i < 200; ++i) {
+      if (auto dialog = testing::FindDialog(GetCurrentProcessId())) {
+        Sleep(200);
+        testing::PressButton(*dialog, kMrOk);
+        return;
+      }
+      Sleep(25);
+    }
+  });
+  bool visible_during_dialog = true;
+  const int probe = 0;
+  application.AddIdleHandler(&probe, [&](bool&) { visible_during_dialog = SplashForm->IsVisible(); }, false);
+  application.ShowDialog({"", "question", DialogKind::kInformation, {{kMrOk, ""}}});
+  robot.join();
+  application.RemoveIdleHandler(&probe);
+  EXPECT_FALSE(visible_during_dialog);
+  application.ProcessMessages();
+  EXPECT_FALSE(SplashForm->IsVisible());
+  SplashForm->Show();
+  EXPECT_TRUE(SplashForm->IsVisible());
+}
+
+TEST_F(SplashWindowTest, DestroyingItOrItsOwnerRemovesTheWindow) {
+  SplashForm = &owner->Create<TSplashForm>(application);
+  TSplashForm* form = SplashForm;
+  owner->Destroy(form);
+  EXPECT_EQ(SplashForm, nullptr);
+  EXPECT_FALSE(application.HasIdleHandler(form));
+  EXPECT_FALSE(Seen().has_value());
+
+  SplashForm = &owner->Create<TSplashForm>(application);
+  owner.reset();
+  EXPECT_EQ(SplashForm, nullptr);
+  EXPECT_FALSE(Seen().has_value());
+}
+
+}  // namespace
+}  // namespace duviradi::win32
