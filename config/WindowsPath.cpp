@@ -27,11 +27,12 @@ std::pair<std::string, std::string> SplitRoot(const std::string& path) {
     return {std::string{UpperAscii(path[0]), ':'}, path.substr(2)};
   }
   if (path.rfind("\\\\", 0) == 0) {
+    // \\server\share, without the backslashes that end an empty share or server.
     const auto server_end = path.find('\\', 2);
-    if (server_end == std::string::npos) return {path, ""};
-    const auto share_end = path.find('\\', server_end + 1);
-    if (share_end == std::string::npos) return {path, ""};
-    return {path.substr(0, share_end), path.substr(share_end)};
+    const auto share_end = server_end == std::string::npos ? server_end : path.find('\\', server_end + 1);
+    std::string root = path.substr(0, share_end);
+    while (root.size() > 2 && root.back() == '\\') root.pop_back();
+    return {root, path.substr(root.size())};
   }
   return {"", path};
 }
@@ -51,12 +52,12 @@ std::string Normalise(const std::string& absolute, bool keep_trailing_backslash)
     }
     start = end + 1;
   }
-  std::string result = root + "\\";
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    if (i > 0) result += '\\';
-    result += segments[i];
-  }
-  if (keep_trailing_backslash && !segments.empty()) result += '\\';
+  std::string result = root;
+  for (const std::string& segment : segments) result += '\\' + segment;
+  // A drive's root is "C:\"; a network root stands without a backslash
+  // unless the path asked for one.
+  const bool drive_root = root.size() == 2 && root[1] == ':';
+  if ((keep_trailing_backslash && !rest.empty()) || (segments.empty() && drive_root)) result += '\\';
   return result;
 }
 

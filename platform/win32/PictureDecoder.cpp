@@ -42,6 +42,7 @@ Picture DecodePng(const std::string& bytes) {
   UINT width = 0;
   UINT height = 0;
   Check(converter->GetSize(&width, &height), "GetSize");
+  if (width > 16384 || height > 16384) throw std::runtime_error("Picture too large");
   Picture picture;
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(height);

@@ -173,12 +173,14 @@ std::optional<Picture> FakeApplication::DecodePicture(const std::string& extensi
     throw std::runtime_error("Not a PNG picture");
   }
   auto read32 = [&bytes](std::size_t at) {
-    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
-           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
   };
+  if (read32(16) > 16384 || read32(20) > 16384) throw std::runtime_error("Not a PNG picture");
   Picture picture;
-  picture.width = read32(16);
-  picture.height = read32(20);
+  picture.width = static_cast<int>(read32(16));
+  picture.height = static_cast<int>(read32(20));
   picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height, 0xFF000000u);
   return picture;
 }

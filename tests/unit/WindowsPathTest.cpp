@@ -54,3 +54,21 @@ TEST(WindowsPathTest, SplitsDirectoryAndName) {
 
 }  // namespace
 }  // namespace duviradi
+
+namespace duviradi {
+namespace {
+
+// Found by fuzzing: network roots with an empty server or share.
+TEST(ExpandPathRegressionTest, ExpandingAnExpandedPathGivesItself) {
+  const auto drive_directory = [](char drive) { return std::string(1, drive) + ":\\d"; };
+  const std::string crash_current = std::string("\\\\\xff\xff_\xc0\0\0\x11\x05r", 12);
+  for (const auto& [path, current] : std::vector<std::pair<std::string, std::string>>{
+           {"..\\", crash_current}, {"\\\\srv\\", "C:\\"}, {"\\\\", "C:\\"}, {"x", "\\\\srv\\"},
+           {"..\\..", "\\\\srv\\share\\a"}, {"\\\\srv\\\\x\\..", "C:\\"}, {"", "\\\\"}}) {
+    const std::string once = ExpandPath(path, current, drive_directory);
+    EXPECT_EQ(ExpandPath(once, current, drive_directory), once) << path;
+  }
+}
+
+}  // namespace
+}  // namespace duviradi

@@ -1,0 +1,35 @@
+#pragma once
+
+// What every reference program shares: the start of a child, and the hidden
+// window that any program that may show a dialog creates.
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <windows.h>
+
+#include <string>
+
+inline int SpawnAndWait(const wchar_t* program) {
+  std::wstring command_line = std::wstring(L"\"") + program + L"\" --no-splash-screen";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
+    return 1;
+  }
+  WaitForSingleObject(info.hProcess, INFINITE);
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  return 0;
+}
+
+inline HWND CreateHiddenWindow() {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = &DefWindowProcW;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"BareHidden";
+  RegisterClassExW(&window_class);
+  return CreateWindowExW(0, L"BareHidden", L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+}

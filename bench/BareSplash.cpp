@@ -1,0 +1,93 @@
+// Reference: bare-gui plus decoding the same embedded picture with WIC and
+// showing and painting it in a top-most popup before the start.
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <string_view>
+#include <vector>
+
+#include "bench/BareCommon.h"
+
+namespace duviradi {
+std::string_view SplashLogoPng();
+}
+
+namespace {
+
+HBITMAP g_picture = nullptr;
+int g_width = 0;
+int g_height = 0;
+
+LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    const HDC target = BeginPaint(window, &paint);
+    const HDC source = CreateCompatibleDC(target);
+    const HGDIOBJ previous = SelectObject(source, g_picture);
+    BitBlt(target, 0, 0, g_width, g_height, source, 0, 0, SRCCOPY);
+    SelectObject(source, previous);
+    DeleteDC(source);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void DecodePicture() {
+  const std::string_view png = duviradi::SplashLogoPng();
+  IWICImagingFactory* factory = nullptr;
+  CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
+  IWICStream* stream = nullptr;
+  factory->CreateStream(&stream);
+  stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(png.data())), static_cast<DWORD>(png.size()));
+  IWICBitmapDecoder* decoder = nullptr;
+  factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
+  IWICBitmapFrameDecode* frame = nullptr;
+  decoder->GetFrame(0, &frame);
+  IWICFormatConverter* converter = nullptr;
+  factory->CreateFormatConverter(&converter);
+  converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                        WICBitmapPaletteTypeCustom);
+  UINT width = 0;
+  UINT height = 0;
+  converter->GetSize(&width, &height);
+  g_width = static_cast<int>(width);
+  g_height = static_cast<int>(height);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), g_width, -g_height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  g_picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  converter->CopyPixels(nullptr, width * 4, width * height * 4, static_cast<BYTE*>(bits));
+  converter->Release();
+  frame->Release();
+  decoder->Release();
+  stream->Release();
+  factory->Release();
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return 2;
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const HWND owner = CreateHiddenWindow();
+  DecodePicture();
+  WNDCLASSEXW popup_class{};
+  popup_class.cbSize = sizeof popup_class;
+  popup_class.lpfnWndProc = &PopupProc;
+  popup_class.hInstance = GetModuleHandleW(nullptr);
+  popup_class.lpszClassName = L"BareSplashPopup";
+  RegisterClassExW(&popup_class);
+  const HWND popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"BareSplashPopup", L"", WS_POPUP,
+                                     (GetSystemMetrics(SM_CXSCREEN) - g_width) / 2,
+                                     (GetSystemMetrics(SM_CYSCREEN) - g_height) / 2, g_width, g_height, owner,
+                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+  ShowWindow(popup, SW_SHOW);
+  UpdateWindow(popup);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  const int status = SpawnAndWait(argv[1]);
+  DestroyWindow(popup);
+  DestroyWindow(owner);
+  return status;
+}
