@@ -119,7 +119,8 @@ int Win32Application::ShowDialog(const Dialog& dialog) {
   config.hwndParent = window_;
   config.hInstance = GetModuleHandleW(nullptr);
   // Escape and the close box answer Cancel, which is neither Yes nor No.
-  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  // Centred on the screen: the owner is a hidden window without a place of its own.
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
   config.pszWindowTitle = caption.c_str();
   config.pszContent = text.c_str();
   config.cButtons = static_cast<UINT>(buttons.size());
