@@ -149,8 +149,9 @@ class Application {
   // std::runtime_error when the bytes cannot be decoded.
   virtual std::optional<Picture> DecodePicture(const std::string& extension,
                                                const std::string& bytes) = 0;
-  virtual std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture,
-                                                            const std::string& caption) = 0;
+  // `after_paint` runs each time the window has drawn its picture.
+  virtual std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
+                                                            std::function<void()> after_paint) = 0;
 
   void AddIdleHandler(const void* owner, IdleHandler handler, bool in_front);
   void RemoveIdleHandler(const void* owner);

@@ -20,7 +20,7 @@ const bool kSplashLogoRegistered = [] {
 TSplashForm::TSplashForm(Application& application)
     : application_(application),
       image_(LoadPicture(InProgramResources(), application, "splash_logo")),
-      window_(application.CreateSplashWindow(image_, kSplashCaption)) {
+      window_(application.CreateSplashWindow(image_, kSplashCaption, [this] { ImagePaint(window_.get()); })) {
   application_.AddIdleHandler(
       this, [this](bool& done) { ApplicationOnIdle(&application_, done); }, true);
 }

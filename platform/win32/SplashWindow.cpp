@@ -25,8 +25,10 @@ HBITMAP CreatePictureBitmap(const Picture& picture) {
 
 }  // namespace
 
-SplashWindow::SplashWindow(HWND owner, const Picture& picture, const std::string& caption)
-    : width_(picture.width), height_(picture.height), bitmap_(CreatePictureBitmap(picture)) {
+SplashWindow::SplashWindow(HWND owner, const Picture& picture, const std::string& caption,
+                           std::function<void()> after_paint)
+    : after_paint_(std::move(after_paint)),
+      width_(picture.width), height_(picture.height), bitmap_(CreatePictureBitmap(picture)) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
@@ -74,6 +76,7 @@ void SplashWindow::Paint() {
   BitBlt(target, 0, 0, width_, height_, source, 0, 0, SRCCOPY);
   SelectObject(source, previous);
   DeleteDC(source);
+  if (after_paint_) after_paint_();
   EndPaint(window_, &paint);
 }
 

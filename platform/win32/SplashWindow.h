@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/Platform.h"
@@ -12,7 +13,7 @@ namespace duviradi::win32 {
 // no taskbar button.
 class SplashWindow : public PictureWindow {
  public:
-  SplashWindow(HWND owner, const Picture& picture, const std::string& caption);
+  SplashWindow(HWND owner, const Picture& picture, const std::string& caption, std::function<void()> after_paint);
   ~SplashWindow() override;
   SplashWindow(const SplashWindow&) = delete;
   SplashWindow& operator=(const SplashWindow&) = delete;
@@ -28,6 +29,7 @@ class SplashWindow : public PictureWindow {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void Paint();
 
+  std::function<void()> after_paint_;
   int width_;
   int height_;
   HBITMAP bitmap_ = nullptr;

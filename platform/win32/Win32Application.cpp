@@ -43,7 +43,6 @@ std::wstring StandardButtonCaption(int modal_result) {
 }  // namespace
 
 Win32Application::Win32Application() {
-  com_initialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   icon_ = LoadIconW(instance, L"MAINICON");
   WNDCLASSEXW window_class{};
@@ -149,12 +148,15 @@ int Win32Application::ShowDialog(const Dialog& dialog) {
 
 std::optional<Picture> Win32Application::DecodePicture(const std::string& extension, const std::string& bytes) {
   if (extension != "PNG") return std::nullopt;
+  // COM only when there is a picture to decode: "--nsc" starts without it.
+  if (!com_initialized_) com_initialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   return DecodePng(bytes);
 }
 
 std::unique_ptr<PictureWindow> Win32Application::CreateSplashWindow(const Picture& picture,
-                                                                    const std::string& caption) {
-  return std::make_unique<SplashWindow>(window_, picture, caption);
+                                                                    const std::string& caption,
+                                                                    std::function<void()> after_paint) {
+  return std::make_unique<SplashWindow>(window_, picture, caption, std::move(after_paint));
 }
 
 }  // namespace duviradi::win32

@@ -21,7 +21,8 @@ class Win32Application : public Application {
   void Terminate() override { terminated_ = true; }
   int ShowDialog(const Dialog& dialog) override;
   std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) override;
-  std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption) override;
+  std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
+                                                    std::function<void()> after_paint) override;
 
   HWND Window() const { return window_; }
   bool Terminated() const { return terminated_; }

@@ -186,7 +186,8 @@ std::optional<Picture> FakeApplication::DecodePicture(const std::string& extensi
 }
 
 std::unique_ptr<PictureWindow> FakeApplication::CreateSplashWindow(const Picture& /*picture*/,
-                                                                   const std::string& caption) {
+                                                                   const std::string& caption,
+                                                                   std::function<void()> /*after_paint*/) {
   auto window = std::make_unique<FakePictureWindow>(*this, caption);
   last_window = window.get();
   return window;

@@ -115,7 +115,8 @@ class FakeApplication : public Application {
   void Terminate() override { events.push_back("terminate"); }
   int ShowDialog(const Dialog& dialog) override;
   std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) override;
-  std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption) override;
+  std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
+                                                    std::function<void()> after_paint) override;
 
   // Whether a splash window is visible right now.
   bool SplashVisible() const;
