@@ -86,7 +86,8 @@ class TCorvaneManager : public Component {
  private:
   enum class Choice { kChosen, kNotFound, kDeclined };
   Choice ChooseExecutable(const std::string& default_executable, const std::string& custom_executable);
-  std::string DateText(const std::string& path);
+  // The user's short date and long time; the time is left out at midnight.
+  std::string DateText(const std::optional<FileTime>& time);
   int ReportSwapFailure(const std::string& message);
   int Finish(int exit_status);
 

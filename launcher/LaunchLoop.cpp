@@ -10,8 +10,7 @@ int TCorvaneManager::Finish(int exit_status) {
   return exit_status;
 }
 
-std::string TCorvaneManager::DateText(const std::string& path) {
-  const auto time = platform_.files.FileAge(path);
+std::string TCorvaneManager::DateText(const std::optional<FileTime>& time) {
   if (!time) return {};
   Environment& environment = platform_.environment;
   std::string text = environment.ShortDateText(*time);
@@ -38,9 +37,9 @@ TCorvaneManager::Choice TCorvaneManager::ChooseExecutable(const std::string& def
       return Choice::kChosen;
     }
     const std::string text = "Which DuvirADI should be started?\r\rThe system default executable\r" +
-                             default_executable + "\r(date: " + DateText(default_executable) +
+                             default_executable + "\r(date: " + DateText(default_age) +
                              ")\r\rOr your custom executable\r" + custom_executable +
-                             "\r(date: " + DateText(custom_executable) + ")\r";
+                             "\r(date: " + DateText(custom_age) + ")\r";
     const int answer = application.ShowDialog({"Multiple DuvirADI found",
                                                text,
                                                DialogKind::kConfirmation,

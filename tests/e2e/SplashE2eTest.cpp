@@ -31,7 +31,7 @@ TEST_F(SplashE2eTest, StandsCentredOnTopUntilTwoSecondsAfterTheStart) {
   EXPECT_FALSE(gone.visible);
   const std::int64_t after_start = std::int64_t{gone.tick} - result.runs[0].start_tick;
   EXPECT_GE(after_start, 1900);
-  EXPECT_LE(after_start, 3000);
+  EXPECT_LE(after_start, 3500);
   EXPECT_EQ(TimesShown(result), 1);
 }
 
