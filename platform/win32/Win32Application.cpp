@@ -40,11 +40,30 @@ std::wstring StandardButtonCaption(int modal_result) {
   return L"?";
 }
 
+using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+
+// comctl32 is loaded on the first dialog only: most starts show none. The
+// manifest makes this the version-6 library, which has the task dialog.
+TaskDialogIndirectFunction TaskDialogIndirectEntry() {
+  static const auto entry = reinterpret_cast<TaskDialogIndirectFunction>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"comctl32.dll"), "TaskDialogIndirect")));
+  return entry;
+}
+
 }  // namespace
 
-Win32Application::Win32Application() {
+Win32Application::Win32Application() = default;
+
+Win32Application::~Win32Application() {
+  if (window_ != nullptr) DestroyWindow(window_);
+  if (com_initialized_) CoUninitialize();
+}
+
+HWND Win32Application::Window() {
+  // Made on first need: the first window of a process connects it to the
+  // display, which a start with "--nsc" and no dialog never has to pay for.
+  if (window_ != nullptr) return window_;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  icon_ = LoadIconW(instance, L"MAINICON");
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = &Win32Application::WindowProc;
@@ -54,13 +73,13 @@ Win32Application::Win32Application() {
   RegisterClassExW(&window_class);
   // Never shown: it owns the dialogs and the splash window so that they
   // share one task and tell it when a dialog waits for input.
-  window_ = CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0, nullptr,
-                            nullptr, instance, this);
-}
-
-Win32Application::~Win32Application() {
-  if (window_ != nullptr) DestroyWindow(window_);
-  if (com_initialized_) CoUninitialize();
+  window_ = CreateWindowExW(0, kWindowClass, title_.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0,
+                            nullptr, nullptr, instance, this);
+  if (icon_ != nullptr) {
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  }
+  return window_;
 }
 
 LRESULT CALLBACK Win32Application::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -76,14 +95,12 @@ LRESULT CALLBACK Win32Application::WindowProc(HWND window, UINT message, WPARAM 
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void Win32Application::SetTitle(const std::string& title) { SetWindowTextW(window_, Widen(title).c_str()); }
-
-void Win32Application::Initialize() {
-  if (icon_ != nullptr) {
-    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
-  }
+void Win32Application::SetTitle(const std::string& title) {
+  title_ = Widen(title);
+  if (window_ != nullptr) SetWindowTextW(window_, title_.c_str());
 }
+
+void Win32Application::Initialize() { icon_ = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"); }
 
 void Win32Application::ProcessMessages() {
   MSG message;
@@ -115,7 +132,7 @@ int Win32Application::ShowDialog(const Dialog& dialog) {
 
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
-  config.hwndParent = window_;
+  config.hwndParent = Window();
   config.hInstance = GetModuleHandleW(nullptr);
   // Escape and the close box answer Cancel, which is neither Yes nor No.
   // Centred on the screen: the owner is a hidden window without a place of its own.
@@ -138,9 +155,10 @@ int Win32Application::ShowDialog(const Dialog& dialog) {
       break;
   }
   int pressed = kMrCancel;
-  if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr))) {
+  const TaskDialogIndirectFunction task_dialog = TaskDialogIndirectEntry();
+  if (task_dialog == nullptr || FAILED(task_dialog(&config, &pressed, nullptr, nullptr))) {
     // Without the task dialog, still tell the user; the answer counts as Cancel.
-    MessageBoxW(window_, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(Window(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
     return kMrCancel;
   }
   return pressed;
@@ -156,7 +174,7 @@ std::optional<Picture> Win32Application::DecodePicture(const std::string& extens
 std::unique_ptr<PictureWindow> Win32Application::CreateSplashWindow(const Picture& picture,
                                                                     const std::string& caption,
                                                                     std::function<void()> after_paint) {
-  return std::make_unique<SplashWindow>(window_, picture, caption, std::move(after_paint));
+  return std::make_unique<SplashWindow>(Window(), picture, caption, std::move(after_paint));
 }
 
 }  // namespace duviradi::win32

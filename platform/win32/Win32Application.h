@@ -24,12 +24,14 @@ class Win32Application : public Application {
   std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
                                                     std::function<void()> after_paint) override;
 
-  HWND Window() const { return window_; }
+  // The hidden window that owns the dialogs and the splash.
+  HWND Window();
   bool Terminated() const { return terminated_; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+  std::wstring title_;
   HWND window_ = nullptr;
   HICON icon_ = nullptr;
   bool com_initialized_ = false;
