@@ -81,6 +81,8 @@ void SplashWindow::Paint() {
 }
 
 void SplashWindow::Show() {
+  // Already in front: each call would otherwise cost a round trip to the display.
+  if (IsWindowVisible(window_) && GetForegroundWindow() == window_) return;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width_) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height_) / 2;
   SetWindowPos(window_, HWND_TOPMOST, left, top, width_, height_, SWP_SHOWWINDOW);
