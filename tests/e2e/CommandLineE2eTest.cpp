@@ -1,5 +1,5 @@
+#include "platform/win32/UniqueHandle.h"
 #include "tests/e2e/E2eFixture.h"
-#include "tests/support/FileHolder.h"
 
 namespace duviradi::testing {
 namespace {

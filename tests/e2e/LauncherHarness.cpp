@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -117,11 +116,10 @@ void Sandbox::MakeDirectory(const std::string& relative) {
 }
 
 void Sandbox::WriteFile(const std::string& relative, const std::string& content) {
-  const std::string path = Path(relative);
-  MakeDirectory(relative.substr(0, Backslashes(relative).rfind('\\') == std::string::npos
-                                       ? 0
-                                       : Backslashes(relative).rfind('\\')));
-  WriteBytes(path, content);
+  const std::string path = Backslashes(relative);
+  const auto last = path.rfind('\\');
+  if (last != std::string::npos) MakeDirectory(path.substr(0, last));
+  WriteBytes(Path(relative), content);
 }
 
 std::string Sandbox::ReadFile(const std::string& relative) const { return ReadBytes(Path(relative)); }
