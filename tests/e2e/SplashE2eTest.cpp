@@ -35,6 +35,15 @@ TEST_F(SplashE2eTest, StandsCentredOnTopUntilTwoSecondsAfterTheStart) {
   EXPECT_EQ(TimesShown(result), 1);
 }
 
+TEST_F(SplashE2eTest, RestartOptionPausesWithTheSplashStanding) {
+  const LauncherResult result = sandbox.Run("-r");
+  ASSERT_EQ(result.runs.size(), 1u);
+  ASSERT_FALSE(result.splash.empty());
+  EXPECT_TRUE(result.splash.front().visible);
+  EXPECT_GE(std::int64_t{result.runs[0].start_tick} - result.splash.front().tick, 2500);
+  EXPECT_EQ(result.CommandLines(), (std::vector<std::string>{DefaultExe() + kFlags + " -r  --debug-log="}));
+}
+
 TEST_F(SplashE2eTest, NoSplashOptionsShowNoWindowAtAnyTime) {
   sandbox.Script({"99", "0"});
   for (const char* option : {"--nsc", "--NO-SPLASH-SCREEN"}) {
