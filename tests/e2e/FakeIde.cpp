@@ -16,14 +16,13 @@
 
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
+#include "tests/e2e/BuildMarker.h"
 
 namespace {
 
 using duviradi::win32::Narrow;
 using duviradi::win32::Widen;
 
-// Put together at run time so that the program's own data never holds it.
-const std::string kBuildMarker = std::string("\nDUVIRADI-") + "BUILD:";
 
 std::wstring Variable(const wchar_t* name) {
   wchar_t value[4096];
@@ -40,13 +39,6 @@ std::wstring OwnPath() {
 std::string ReadFile(const std::wstring& path) {
   std::ifstream file(path.c_str(), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::string BuildId(const std::string& own_bytes) {
-  const auto at = own_bytes.rfind(kBuildMarker);
-  if (at == std::string::npos) return "original";
-  const auto start = at + kBuildMarker.size();
-  return own_bytes.substr(start, own_bytes.find('\n', start) - start);
 }
 
 void AppendShared(const std::wstring& path, const std::string& text) {
@@ -72,7 +64,7 @@ int main() {
   const std::string own_bytes = ReadFile(own_path);
   const std::wstring record = Variable(L"FAKEIDE_RECORD");
   const std::size_t run = record.empty() ? 0 : CountLines(record);
-  if (!record.empty()) AppendShared(record, BuildId(own_bytes) + "\t" + std::to_string(started) + "\t" +
+  if (!record.empty()) AppendShared(record, duviradi::testing::BuildIdOf(own_bytes) + "\t" + std::to_string(started) + "\t" +
                                             Narrow(GetCommandLineW()) + "\n");
 
   std::string line;
@@ -93,10 +85,7 @@ int main() {
       words >> id;
       const std::wstring directory = own_path.substr(0, own_path.find_last_of(L"\\/") + 1);
       std::ofstream pending((directory + L"duviradi.new.exe").c_str(), std::ios::binary);
-      pending << own_bytes.substr(0, own_bytes.rfind(kBuildMarker) == std::string::npos
-                                         ? own_bytes.size()
-                                         : own_bytes.rfind(kBuildMarker))
-              << kBuildMarker << id << "\n";
+      pending << duviradi::testing::WithBuildId(own_bytes, id);
     } else if (action == "sleep") {
       DWORD milliseconds = 0;
       words >> milliseconds;

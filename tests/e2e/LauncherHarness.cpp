@@ -9,6 +9,7 @@
 
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
+#include "tests/e2e/BuildMarker.h"
 #include "tests/support/WinePath.h"
 
 namespace duviradi::testing {
@@ -17,7 +18,6 @@ namespace {
 using win32::Narrow;
 using win32::Widen;
 
-const std::string kBuildMarker = std::string("\nDUVIRADI-") + "BUILD:";
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream file(Widen(path).c_str(), std::ios::binary);
@@ -79,10 +79,7 @@ std::vector<std::string> LauncherResult::DialogCaptions() const {
 
 std::string BuildOf(const std::string& bytes) {
   if (bytes.size() < 2 || bytes.compare(0, 2, "MZ") != 0) return "";
-  const auto at = bytes.rfind(kBuildMarker);
-  if (at == std::string::npos) return "original";
-  const auto start = at + kBuildMarker.size();
-  return bytes.substr(start, bytes.find('\n', start) - start);
+  return BuildIdOf(bytes);
 }
 
 std::string LocalAppData() {
@@ -150,7 +147,7 @@ void Sandbox::InstallLauncher(const std::string& folder) {
 
 void Sandbox::InstallIde(const std::string& folder, const std::string& build, const std::string& name) {
   std::string bytes = ReadBytes(WinePath(DUVIRADI_FAKE_IDE_EXE));
-  if (build != "original") bytes += kBuildMarker + build + "\n";
+  if (build != "original") bytes = WithBuildId(bytes, build);
   WriteFile(folder.empty() ? name : folder + "\\" + name, bytes);
 }
 

@@ -1,43 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 #include "platform/win32/Win32Application.h"
-#include "tests/support/DialogRobot.h"
+#include "tests/support/ShowAndPress.h"
 
 namespace duviradi::win32 {
 namespace {
 
-using testing::DialogSeen;
-
-// Shows a dialog while a robot thread reads it and presses `press`.
-struct Answered {
-  int result = 0;
-  DialogSeen seen;
-};
-
-Answered ShowAndPress(Win32Application& application, const Dialog& dialog, int press) {
-  Answered answered;
-  std::thread robot([&] {
-    for (int i = 0; i < 200; ++i) {
-      if (auto found = testing::FindDialog(GetCurrentProcessId())) {
-        Sleep(100);
-        answered.seen = *testing::FindDialog(GetCurrentProcessId());
-        testing::PressButton(answered.seen, press);
-        return;
-      }
-      Sleep(25);
-    }
-  });
-  answered.result = application.ShowDialog(dialog);
-  robot.join();
-  return answered;
-}
+using testing::ShowAndPress;
 
 TEST(DialogTest, ShowsCaptionTextIconAndButtonsInOrder) {
   Win32Application application;
-  const Answered answered = ShowAndPress(
+  const testing::AnsweredDialog answered = ShowAndPress(
       application,
       {"Multiple DuvirADI found", "first\r\rsecond\r", DialogKind::kConfirmation,
        {{kMrYes, "Start system default"}, {kMrNo, "Start my custom"}, {kMrAbort, ""}}},
@@ -58,7 +33,7 @@ TEST(DialogTest, EmptyCaptionTakesTheKindsStandardCaption) {
     const char* caption;
   };
   for (const Case c : {Case{DialogKind::kError, "Error"}, Case{DialogKind::kInformation, "Information"}}) {
-    const Answered answered = ShowAndPress(application, {"", "text", c.kind, {{kMrOk, ""}}}, kMrOk);
+    const testing::AnsweredDialog answered = ShowAndPress(application, {"", "text", c.kind, {{kMrOk, ""}}}, kMrOk);
     EXPECT_EQ(answered.result, kMrOk);
     EXPECT_EQ(answered.seen.caption, c.caption);
     EXPECT_EQ(answered.seen.ButtonCaptions(), std::vector<std::string>{"OK"});
@@ -67,7 +42,7 @@ TEST(DialogTest, EmptyCaptionTakesTheKindsStandardCaption) {
 
 TEST(DialogTest, ClosingItOtherwiseAnswersNeitherYesNorNo) {
   Win32Application application;
-  const Answered answered = ShowAndPress(
+  const testing::AnsweredDialog answered = ShowAndPress(
       application, {"Q", "text", DialogKind::kConfirmation, {{kMrYes, "Y"}, {kMrNo, "N"}, {kMrAbort, ""}}}, IDCANCEL);
   EXPECT_NE(answered.result, kMrYes);
   EXPECT_NE(answered.result, kMrNo);

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "platform/win32/Win32Application.h"
 #include "splash/ResourceList.h"
 #include "splash/Splash.h"
 #include "tests/support/DialogRobot.h"
+#include "tests/support/ShowAndPress.h"
 
 namespace duviradi::win32 {
 namespace {
@@ -63,21 +62,10 @@ TEST_F(SplashWindowTest, WaitingDialogHidesItUntilShownAgain) {
   SplashForm = &owner->Create<TSplashForm>(application);
   SplashForm->Show();
   application.ProcessMessages();
-  std::thread robot([] {
-    for (int i = 0; i < 200; ++i) {
-      if (auto dialog = testing::FindDialog(GetCurrentProcessId())) {
-        Sleep(200);
-        testing::PressButton(*dialog, kMrOk);
-        return;
-      }
-      Sleep(25);
-    }
-  });
   bool visible_during_dialog = true;
   const int probe = 0;
   application.AddIdleHandler(&probe, [&](bool&) { visible_during_dialog = SplashForm->IsVisible(); }, false);
-  application.ShowDialog({"", "question", DialogKind::kInformation, {{kMrOk, ""}}});
-  robot.join();
+  testing::ShowAndPress(application, {"", "question", DialogKind::kInformation, {{kMrOk, ""}}}, kMrOk);
   application.RemoveIdleHandler(&probe);
   EXPECT_FALSE(visible_during_dialog);
   application.ProcessMessages();
