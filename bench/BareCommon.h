@@ -30,6 +30,6 @@ inline HWND CreateHiddenWindow() {
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = L"BareHidden";
   RegisterClassExW(&window_class);
-  return CreateWindowExW(0, L"BareHidden", L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
-                         GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(0, L"BareHidden", L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr),
+                         nullptr);
 }

@@ -78,10 +78,10 @@ int wmain(int argc, wchar_t** argv) {
   popup_class.hInstance = GetModuleHandleW(nullptr);
   popup_class.lpszClassName = L"BareSplashPopup";
   RegisterClassExW(&popup_class);
-  const HWND popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"BareSplashPopup", L"", WS_POPUP,
-                                     (GetSystemMetrics(SM_CXSCREEN) - g_width) / 2,
-                                     (GetSystemMetrics(SM_CYSCREEN) - g_height) / 2, g_width, g_height, owner,
-                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+  const HWND popup =
+      CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"BareSplashPopup", L"", WS_POPUP,
+                      (GetSystemMetrics(SM_CXSCREEN) - g_width) / 2, (GetSystemMetrics(SM_CYSCREEN) - g_height) / 2,
+                      g_width, g_height, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
   ShowWindow(popup, SW_SHOW);
   UpdateWindow(popup);
   MSG message;

@@ -10,7 +10,8 @@ int main() {
   QueryPerformanceCounter(&now);
   wchar_t stamp_path[MAX_PATH];
   if (GetEnvironmentVariableW(L"BENCH_STAMP", stamp_path, MAX_PATH) > 0) {
-    const HANDLE file = CreateFileW(stamp_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(stamp_path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     const std::wstring text = std::to_wstring(now.QuadPart) + L"\n" + GetCommandLineW();
     DWORD written = 0;
     WriteFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);

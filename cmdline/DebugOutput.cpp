@@ -1,13 +1,11 @@
 #include "cmdline/DebugOutput.h"
 
-#include "cmdline/CommandLine.h"
-#include "config/ExpandFileName.h"
-#include "config/WindowsPath.h"
+#include "base/WindowsPath.h"
+#include "cmdline/OptionNames.h"
+#include "platform/ExpandFileName.h"
 
 namespace duviradi {
 namespace {
-
-constexpr std::string_view kDebugLogOption = "--debug-log=";
 
 std::string WithoutLastExtension(const std::string& file_name) {
   const auto dot = file_name.rfind('.');
@@ -16,11 +14,12 @@ std::string WithoutLastExtension(const std::string& file_name) {
 
 }  // namespace
 
-DebugOutput::DebugOutput(FileSystem& files, Environment& environment, Application& application,
+DebugOutput::DebugOutput(FileSystem& files, Environment& environment, Dialogs& dialogs, const StringList& arguments,
                          Sink standard_output)
     : files_(files),
       environment_(environment),
-      application_(application),
+      dialogs_(dialogs),
+      arguments_(arguments),
       standard_output_(std::move(standard_output)) {}
 
 void DebugOutput::WriteDebugLine(std::string_view format, std::string_view value) {
@@ -36,10 +35,9 @@ void DebugOutput::WriteDebugLine(std::initializer_list<std::string_view> pieces)
 void DebugOutput::ChooseLogFile() {
   chosen_ = true;
   std::string name;
-  const StringList arguments = SplitCommandLine(environment_.CommandLine());
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    if (StartsWith(arguments[i], kDebugLogOption)) {
-      name = arguments[i].substr(kDebugLogOption.size());
+  for (std::size_t i = 1; i < arguments_.size(); ++i) {
+    if (StartsWith(arguments_[i], kDebugLogOption)) {
+      name = arguments_[i].substr(kDebugLogOption.size());
       break;
     }
   }
@@ -56,13 +54,11 @@ void DebugOutput::ChooseLogFile() {
 
 void DebugOutput::Write(const std::string& line) {
   if (!chosen_) ChooseLogFile();
-  if (log_file_name_ && !log_file_ && !open_failed_ &&
-      files_.DirectoryExists(DirectoryPart(*log_file_name_))) {
+  if (log_file_name_ && !log_file_ && !open_failed_ && files_.DirectoryExists(DirectoryPart(*log_file_name_))) {
     log_file_ = files_.OpenForAppend(*log_file_name_);
     if (!log_file_) {
       open_failed_ = true;
-      application_.ShowDialog(
-          {"Error", "Cannot open file: " + *log_file_name_, DialogKind::kError, {{kMrOk, ""}}});
+      dialogs_.Show({"Error", "Cannot open file: " + *log_file_name_, DialogKind::kError, {{ModalResult::kOk, ""}}});
     }
   }
   if (log_file_) {

@@ -12,7 +12,10 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/Platform.h"
+#include "base/Text.h"
+#include "platform/Dialogs.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
 
 namespace duviradi {
 
@@ -38,7 +41,9 @@ class DebugOutput {
 
   // A windowed program has no standard output: the real launcher passes no
   // sink and its standard-output lines are dropped.
-  DebugOutput(FileSystem& files, Environment& environment, Application& application,
+  // `arguments` is the process's command line, split once by the caller and
+  // read when the first line is written.
+  DebugOutput(FileSystem& files, Environment& environment, Dialogs& dialogs, const StringList& arguments,
               Sink standard_output = {});
 
   // The format with "%s" replaced by the value.
@@ -63,7 +68,8 @@ class DebugOutput {
 
   FileSystem& files_;
   Environment& environment_;
-  Application& application_;
+  Dialogs& dialogs_;
+  const StringList& arguments_;
   Sink standard_output_;
   bool chosen_ = false;
   bool open_failed_ = false;

@@ -27,16 +27,15 @@ std::string BuildFileNameText(const std::optional<StringList>& file_names) {
       text += QuoteFileName(name);
     }
   }
-  return text + " --debug-log=";
+  // An empty log option ends the text: the IDE then uses its default log.
+  return text + " " + std::string(kDebugLogOption);
 }
 
 std::string FindPrimaryConfigPathOption(const StringList& IdeParameters) {
-  constexpr std::string_view kLong = "--primary-config-path=";
-  constexpr std::string_view kShort = "--pcp=";
   std::string result;
   for (const std::string& item : IdeParameters) {
-    if (StartsWith(item, kLong)) result = item.substr(kLong.size());
-    if (StartsWith(item, kShort)) result = item.substr(kShort.size());
+    if (StartsWith(item, kPrimaryConfigPathOption)) result = item.substr(kPrimaryConfigPathOption.size());
+    if (StartsWith(item, kPrimaryConfigPathShortOption)) result = item.substr(kPrimaryConfigPathShortOption.size());
   }
   return result;
 }

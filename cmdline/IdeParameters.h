@@ -5,11 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "cmdline/CommandLine.h"
+#include "base/Text.h"
+#include "cmdline/OptionNames.h"
 
 namespace duviradi {
-
-inline constexpr std::string_view kLauncherFlags = " --no-splash-screen --started-by-startferraide";
 
 // The fixed launcher flags (when asked for), then a blank and each item.
 std::string BuildIdeParameters(const StringList& IdeParameters, bool AddLauncherFlags);

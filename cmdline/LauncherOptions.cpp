@@ -1,12 +1,9 @@
 #include "cmdline/LauncherOptions.h"
 
-#include "config/WindowsPath.h"
+#include "base/WindowsPath.h"
+#include "cmdline/OptionNames.h"
 
 namespace duviradi {
-
-namespace {
-constexpr std::string_view kPidOption = "--ferraide-pid=";
-}  // namespace
 
 std::optional<std::int32_t> ParseProcessId(std::string_view text) {
   std::size_t i = 0;
@@ -18,7 +15,9 @@ std::optional<std::int32_t> ParseProcessId(std::string_view text) {
   for (; i < text.size(); ++i) {
     if (text[i] < '0' || text[i] > '9') return std::nullopt;
     value = value * 10 + (text[i] - '0');
-    if (value > std::int64_t{2147483648}) return std::nullopt;
+    // One past INT32_MAX still fits, so that "-2147483648" parses; the
+    // range check below refuses it without a sign.
+    if (value > std::int64_t{INT32_MAX} + 1) return std::nullopt;
   }
   if (negative) value = -value;
   if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
@@ -31,19 +30,18 @@ void ReadLauncherOptions(const LauncherOptionSources& sources, StringList& IdePa
   DebugOutput& log = sources.debug_output;
   for (std::size_t index = 1; index < sources.arguments.size(); ++index) {
     const std::string& argument = sources.arguments[index];
-    if (argument == "--debug") {
+    if (argument == kDebugOption) {
       // Kept in UTF-8: the IDE gets its whole command line as Unicode.
-      IdeParameters.push_back("--debug-log=" +
-                              IncludeTrailingBackslash(sources.primary_config_path()) + "debug.log");
+      IdeParameters.push_back(std::string(kDebugLogOption) + IncludeTrailingBackslash(sources.primary_config_path()) +
+                              "debug.log");
     }
-    if (StartsWith(argument, kPidOption)) {
-      const auto id = ParseProcessId(std::string_view(argument).substr(kPidOption.size()));
+    if (StartsWith(argument, kPreviousProcessOption)) {
+      const auto id = ParseProcessId(std::string_view(argument).substr(kPreviousProcessOption.size()));
       if (!id) log.WriteDebugLine("Failed to parse %s", argument);
       PreviousProcessId = id.value_or(0);
       continue;
     }
-    if (EqualsIgnoringAsciiCase(argument, "--no-splash-screen") ||
-        EqualsIgnoringAsciiCase(argument, "--nsc")) {
+    if (EqualsIgnoringAsciiCase(argument, kNoSplashOption) || EqualsIgnoringAsciiCase(argument, kNoSplashShortOption)) {
       SplashWanted = false;
       continue;
     }

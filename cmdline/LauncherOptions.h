@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "cmdline/CommandLine.h"
+#include "base/Text.h"
 #include "cmdline/DebugOutput.h"
 
 namespace duviradi {

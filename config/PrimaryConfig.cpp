@@ -1,7 +1,7 @@
 #include "config/PrimaryConfig.h"
 
-#include "config/ExpandFileName.h"
-#include "config/WindowsPath.h"
+#include "base/WindowsPath.h"
+#include "platform/ExpandFileName.h"
 
 namespace duviradi {
 namespace {
@@ -19,8 +19,8 @@ std::string FallbackBase(Environment& environment) {
 
 }  // namespace
 
-PrimaryConfig::PrimaryConfig(Environment& environment, DebugOutput& debug_output)
-    : environment_(environment), debug_output_(debug_output) {
+PrimaryConfig::PrimaryConfig(Environment& environment, DebugLine debug_line)
+    : environment_(environment), debug_line_(std::move(debug_line)) {
   std::string base = environment.LocalAppDataFolder().value_or("");
   if (base.empty()) base = FallbackBase(environment);
   if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
@@ -30,8 +30,7 @@ PrimaryConfig::PrimaryConfig(Environment& environment, DebugOutput& debug_output
 void PrimaryConfig::SetPrimaryConfigPath(const std::string& new_value) {
   const std::string expanded = ExpandFileName(environment_, new_value);
   // UTF-8 like every other line, so the log stays readable as one encoding.
-  debug_output_.WriteDebugLine(
-      {"SetPrimaryConfigPath NewValue=\"", new_value, "\" -> \"", expanded, "\""});
+  debug_line_("SetPrimaryConfigPath NewValue=\"" + new_value + "\" -> \"" + expanded + "\"");
   path_ = IncludeTrailingBackslash(expanded);
 }
 

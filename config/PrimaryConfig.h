@@ -4,10 +4,11 @@
 // there, the user-built IDE lives in its "bin" folder and the default debug
 // log of the IDE lies in it.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
-#include "cmdline/DebugOutput.h"
-#include "platform/Platform.h"
+#include "platform/Environment.h"
 
 namespace duviradi {
 
@@ -16,7 +17,9 @@ class PrimaryConfig {
   // Works out the default: the local application-data folder followed by
   // "corvane", or, when the shell cannot tell that folder, the parent of
   // the launcher's folder followed by "corvane".
-  PrimaryConfig(Environment& environment, DebugOutput& debug_output);
+  // `debug_line` writes one debug line (the program hands in its debug output).
+  using DebugLine = std::function<void(std::string_view line)>;
+  PrimaryConfig(Environment& environment, DebugLine debug_line);
 
   // Never empty. The default has no trailing backslash; a value set later
   // always has one.
@@ -28,7 +31,7 @@ class PrimaryConfig {
 
  private:
   Environment& environment_;
-  DebugOutput& debug_output_;
+  DebugLine debug_line_;
   std::string path_;
 };
 

@@ -2,14 +2,15 @@
 
 #include "cmdline/IdeParameters.h"
 #include "cmdline/LauncherOptions.h"
-#include "config/ExpandFileName.h"
+#include "cmdline/OptionNames.h"
+#include "platform/ExpandFileName.h"
 #include "splash/Splash.h"
 
 namespace duviradi {
 
-TCorvaneManager::TCorvaneManager(Platform& platform, DebugOutput& debug_output,
+TCorvaneManager::TCorvaneManager(Platform& platform, const StringList& arguments, DebugOutput& debug_output,
                                  PrimaryConfig& primary_config)
-    : platform_(platform), debug_output_(debug_output), primary_config_(primary_config) {}
+    : platform_(platform), arguments_(arguments), debug_output_(debug_output), primary_config_(primary_config) {}
 
 // The splash window, if it still exists, goes with the owned components.
 TCorvaneManager::~TCorvaneManager() { IdeParameters.clear(); }
@@ -19,9 +20,8 @@ void TCorvaneManager::StartUp() {
   SplashForm = nullptr;
   IdeParameters.clear();
   Environment& environment = platform_.environment;
-  const StringList arguments = SplitCommandLine(environment.CommandLine());
   const LauncherOptionSources sources{
-      arguments,
+      arguments_,
       [this, &environment](const std::string& argument) {
         return platform_.files.FileExists(ExpandFileName(environment, argument));
       },
@@ -30,18 +30,18 @@ void TCorvaneManager::StartUp() {
   };
   ReadLauncherOptions(sources, IdeParameters, PreviousProcessId, SplashWanted);
   if (SplashWanted) ShowSplashWindow();
-  if (ContainsIgnoringCase(IdeParameters, "-r")) PumpMessagesFor(kRestartPauseMs);
+  if (ContainsIgnoringCase(IdeParameters, kPauseOption)) PumpMessagesFor(kPauseOptionMs);
   if (const std::string path = FindPrimaryConfigPathOption(IdeParameters); !path.empty()) {
     primary_config_.SetPrimaryConfigPath(path);
   }
-  FileNamesText = BuildFileNameText(CollectFileArguments(arguments));
+  FileNamesText = BuildFileNameText(CollectFileArguments(arguments_));
 }
 
 void TCorvaneManager::ShowSplashWindow() {
-  if (SplashForm == nullptr) SplashForm = &Create<TSplashForm>(platform_.application);
+  if (SplashForm == nullptr) SplashForm = &Create<TSplashForm>(platform_.windows, platform_.idle);
   SplashForm->Show();
   SplashForm->RepaintNow();
-  platform_.application.ProcessMessages();
+  platform_.windows.ProcessMessages();
 }
 
 void TCorvaneManager::WaitForPreviousProcess() {
@@ -49,17 +49,17 @@ void TCorvaneManager::WaitForPreviousProcess() {
 }
 
 void TCorvaneManager::PumpMessagesFor(std::int32_t milliseconds) {
-  Processes& processes = platform_.processes;
-  Application& application = platform_.application;
-  const std::uint32_t start = MillisecondTicks(processes);
+  Clock& clock = platform_.clock;
+  WindowSystem& windows = platform_.windows;
+  const std::uint32_t start = MillisecondTicks(clock);
   for (;;) {
-    std::int64_t elapsed = std::int64_t{MillisecondTicks(processes)} - start;
+    std::int64_t elapsed = std::int64_t{MillisecondTicks(clock)} - start;
     // The tick count wrapped to 0 during the pause.
     if (elapsed < 0) elapsed += 0x7FFFFFFF;
     if (elapsed > milliseconds) return;
-    application.ProcessMessages();
+    windows.ProcessMessages();
     // Sleep until a message comes or the pause is over, instead of spinning.
-    application.WaitForMessage(static_cast<std::uint32_t>(milliseconds - elapsed + 1));
+    windows.WaitForMessage(static_cast<std::uint32_t>(milliseconds - elapsed + 1));
   }
 }
 
@@ -67,7 +67,7 @@ void TCorvaneManager::ChildStarted(TCorvaneProcess& /*sender*/) {
   if (SplashForm != nullptr) SplashForm->Hide();
   Destroy(SplashForm);
   SplashForm = nullptr;
-  platform_.application.ProcessMessages();
+  platform_.windows.ProcessMessages();
 }
 
 }  // namespace duviradi

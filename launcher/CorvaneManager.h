@@ -11,29 +11,30 @@
 #include <memory>
 #include <string>
 
-#include "cmdline/CommandLine.h"
+#include "base/Component.h"
+#include "base/Text.h"
 #include "cmdline/DebugOutput.h"
 #include "config/PrimaryConfig.h"
-#include "platform/Component.h"
 #include "platform/Platform.h"
 
 namespace duviradi {
 
 inline constexpr std::uint32_t kRestartExitStatus = 99;
+// The IDE gets this long to load before the splash goes.
 inline constexpr std::uint32_t kStartPauseMs = 2000;
-inline constexpr std::int32_t kRestartPauseMs = 2500;
-// CreateProcessW takes at most 32,767 UTF-16 units, its terminating null included.
-inline constexpr std::size_t kMaxCommandLineLength = 32766;
+// The pause that the "-r" option asks for before the first start.
+inline constexpr std::int32_t kPauseOptionMs = 2500;
 
-// Milliseconds since the system started, modulo 0x7FFFFFFF.
-std::uint32_t MillisecondTicks(Processes& processes);
+// Milliseconds since the system started, modulo 0x7FFFFFFF: the signed
+// 32-bit range the pause arithmetic works in.
+std::uint32_t MillisecondTicks(Clock& clock);
 void WaitForProcessExit(Processes& processes, std::int32_t process_id);
 
 class TCorvaneProcess {
  public:
   // The executable path, quoted when it holds a blank, followed directly by
   // the parameter text (which begins with a blank of its own).
-  TCorvaneProcess(Processes& processes, const std::string& executable_path,
+  TCorvaneProcess(Processes& processes, Clock& clock, const std::string& executable_path,
                   const std::string& parameters);
   ~TCorvaneProcess();
   TCorvaneProcess(const TCorvaneProcess&) = delete;
@@ -51,6 +52,7 @@ class TCorvaneProcess {
 
  private:
   Processes& processes_;
+  Clock& clock_;
   std::string executable_path_;
   std::string command_line_;
   std::unique_ptr<RunningProcess> ChildProcess;
@@ -59,7 +61,9 @@ class TCorvaneProcess {
 
 class TCorvaneManager : public Component {
  public:
-  TCorvaneManager(Platform& platform, DebugOutput& debug_output, PrimaryConfig& primary_config);
+  // `arguments` is the process's command line, split once by the caller.
+  TCorvaneManager(Platform& platform, const StringList& arguments, DebugOutput& debug_output,
+                  PrimaryConfig& primary_config);
   ~TCorvaneManager() override;
 
   void StartUp();
@@ -74,7 +78,7 @@ class TCorvaneManager : public Component {
   void PumpMessagesFor(std::int32_t milliseconds);
   void ChildStarted(TCorvaneProcess& sender);
   // Puts a pending build in place; 1 to go on, 3 after a reported failure.
-  int SwapPendingExecutable(const std::string& directory);
+  ModalResult SwapPendingExecutable(const std::string& directory);
 
   std::unique_ptr<TCorvaneProcess> CurrentRun;
   std::string ExecutablePath;
@@ -88,10 +92,11 @@ class TCorvaneManager : public Component {
   Choice ChooseExecutable(const std::string& default_executable, const std::string& custom_executable);
   // The user's short date and long time; the time is left out at midnight.
   std::string DateText(const std::optional<FileTime>& time);
-  int ReportSwapFailure(const std::string& message);
+  ModalResult ReportSwapFailure(const std::string& message);
   int Finish(int exit_status);
 
   Platform& platform_;
+  const StringList& arguments_;
   DebugOutput& debug_output_;
   PrimaryConfig& primary_config_;
 };

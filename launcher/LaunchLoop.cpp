@@ -1,12 +1,13 @@
+#include "base/WindowsPath.h"
 #include "cmdline/IdeParameters.h"
-#include "config/ExpandFileName.h"
-#include "config/WindowsPath.h"
 #include "launcher/CorvaneManager.h"
+#include "launcher/IdeExecutables.h"
+#include "platform/ExpandFileName.h"
 
 namespace duviradi {
 
 int TCorvaneManager::Finish(int exit_status) {
-  platform_.application.Terminate();
+  platform_.windows.Terminate();
   return exit_status;
 }
 
@@ -23,15 +24,14 @@ std::string TCorvaneManager::DateText(const std::optional<FileTime>& time) {
 TCorvaneManager::Choice TCorvaneManager::ChooseExecutable(const std::string& default_executable,
                                                           const std::string& custom_executable) {
   FileSystem& files = platform_.files;
-  Application& application = platform_.application;
+  Dialogs& dialogs = platform_.dialogs;
   const bool default_exists = files.FileExists(default_executable);
   const bool custom_exists = files.FileExists(custom_executable);
 
   if (default_exists && custom_exists) {
     const auto default_age = files.FileAge(default_executable);
     const auto custom_age = files.FileAge(custom_executable);
-    const bool custom_is_older =
-        default_age && custom_age && custom_age->Stamp() < default_age->Stamp();
+    const bool custom_is_older = default_age && custom_age && custom_age->Stamp() < default_age->Stamp();
     if (!custom_is_older) {
       ExecutablePath = custom_executable;
       return Choice::kChosen;
@@ -40,15 +40,15 @@ TCorvaneManager::Choice TCorvaneManager::ChooseExecutable(const std::string& def
                              default_executable + "\r(date: " + DateText(default_age) +
                              ")\r\rOr your custom executable\r" + custom_executable +
                              "\r(date: " + DateText(custom_age) + ")\r";
-    const int answer = application.ShowDialog({"Multiple DuvirADI found",
-                                               text,
-                                               DialogKind::kConfirmation,
-                                               {{kMrYes, "Start system default"},
-                                                {kMrNo, "Start my custom"},
-                                                {kMrAbort, ""}}});
-    if (answer == kMrYes) {
+    const ModalResult answer = dialogs.Show({"Multiple DuvirADI found",
+                                             text,
+                                             DialogKind::kConfirmation,
+                                             {{ModalResult::kYes, "Start system default"},
+                                              {ModalResult::kNo, "Start my custom"},
+                                              {ModalResult::kAbort, ""}}});
+    if (answer == ModalResult::kYes) {
       ExecutablePath = default_executable;
-    } else if (answer == kMrNo) {
+    } else if (answer == ModalResult::kNo) {
       ExecutablePath = custom_executable;
     } else {
       return Choice::kDeclined;
@@ -60,17 +60,20 @@ TCorvaneManager::Choice TCorvaneManager::ChooseExecutable(const std::string& def
     return Choice::kChosen;
   }
   if (custom_exists) {
-    application.ShowDialog({"System default is missing",
-                            "The system default DuvirADI executable \"" + default_executable +
-                                "\" is missing, but your customexecutable is still there:\r" +
-                                custom_executable + "\rThis will be started ...",
-                            DialogKind::kInformation,
-                            {{kMrOk, ""}}});
+    // "customexecutable" run together is the message as users know it.
+    dialogs.Show({"System default is missing",
+                  "The system default DuvirADI executable \"" + default_executable +
+                      "\" is missing, but your customexecutable is still there:\r" + custom_executable +
+                      "\rThis will be started ...",
+                  DialogKind::kInformation,
+                  {{ModalResult::kOk, ""}}});
     ExecutablePath = custom_executable;
     return Choice::kChosen;
   }
-  application.ShowDialog({"File not found", "Can't find the DuvirADI executable " + default_executable,
-                          DialogKind::kError, {{kMrAbort, ""}}});
+  dialogs.Show({"File not found",
+                "Can't find the DuvirADI executable " + default_executable,
+                DialogKind::kError,
+                {{ModalResult::kAbort, ""}}});
   return Choice::kNotFound;
 }
 
@@ -82,26 +85,25 @@ int TCorvaneManager::Run() {
     Environment& environment = platform_.environment;
     launcher_directory = DirectoryPart(ExpandFileName(environment, environment.ModuleFileName()));
   } catch (const std::exception& error) {
-    platform_.application.ShowDialog({"Error", error.what(), DialogKind::kError, {{kMrCancel, ""}}});
+    platform_.dialogs.Show({"Error", error.what(), DialogKind::kError, {{ModalResult::kCancel, ""}}});
     return 1;
   }
   launcher_directory = IncludeTrailingBackslash(launcher_directory);
-  const std::string custom_directory =
-      IncludeTrailingBackslash(primary_config_.GetPrimaryConfigPath()) + "bin\\";
+  const std::string custom_directory = IncludeTrailingBackslash(primary_config_.GetPrimaryConfigPath()) + "bin\\";
 
   for (;;) {
     if (SplashWanted) ShowSplashWindow();
-    if (SwapPendingExecutable(launcher_directory) != kMrOk) return Finish(1);
-    if (SwapPendingExecutable(custom_directory) != kMrOk) return Finish(1);
+    if (SwapPendingExecutable(launcher_directory) != ModalResult::kOk) return Finish(1);
+    if (SwapPendingExecutable(custom_directory) != ModalResult::kOk) return Finish(1);
 
-    const Choice choice = ChooseExecutable(launcher_directory + "app/duviradi.exe",
-                                           custom_directory + "app/duviradi.exe");
+    const Choice choice =
+        ChooseExecutable(IdeExecutables::In(launcher_directory).current, IdeExecutables::In(custom_directory).current);
     if (choice == Choice::kNotFound) return Finish(1);
     if (choice == Choice::kDeclined) return Finish(0);
 
     debug_output_.WriteStdoutDebugLine("TCorvaneManager.Run starting ", ExecutablePath, " ...");
     const std::string parameters = BuildIdeParameters(IdeParameters, true) + " " + FileNamesText;
-    CurrentRun = std::make_unique<TCorvaneProcess>(platform_.processes, ExecutablePath, parameters);
+    CurrentRun = std::make_unique<TCorvaneProcess>(platform_.processes, platform_.clock, ExecutablePath, parameters);
     FileNamesText.clear();
     CurrentRun->OnStarted = [this](TCorvaneProcess& sender) { ChildStarted(sender); };
     CurrentRun->Launch();

@@ -1,26 +1,22 @@
 #include "launcher/CorvaneManager.h"
-
-#include "config/WindowsPath.h"
+#include "launcher/IdeExecutables.h"
 
 namespace duviradi {
 
-int TCorvaneManager::ReportSwapFailure(const std::string& message) {
-  platform_.application.ShowDialog({"", message, DialogKind::kError, {{kMrOk, ""}}});
-  return kMrAbort;
+ModalResult TCorvaneManager::ReportSwapFailure(const std::string& message) {
+  platform_.dialogs.Show({"", message, DialogKind::kError, {{ModalResult::kOk, ""}}});
+  return ModalResult::kAbort;
 }
 
-int TCorvaneManager::SwapPendingExecutable(const std::string& directory) {
+ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory) {
   FileSystem& files = platform_.files;
-  const std::string pending = JoinPath(directory, "app/duviradi.new.exe");
-  const std::string current = JoinPath(directory, "app/duviradi.exe");
-  const std::string previous = JoinPath(directory, "app/duviradi.old.exe");
+  const auto [pending, current, previous] = IdeExecutables::In(directory);
   constexpr std::string_view kCantRename = "Can't rename \"%s\" to \"%s\"\r%s";
 
-  if (!files.FileExists(pending)) return kMrOk;
+  if (!files.FileExists(pending)) return ModalResult::kOk;
   if (files.FileExists(current)) {
     if (files.FileExists(previous) && !files.RemoveFile(previous)) {
-      return ReportSwapFailure(
-          FormatText("Can't delete \"%s\"\r%s", {previous, files.LastErrorText()}));
+      return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {previous, files.LastErrorText()}));
     }
     if (!files.RenameFile(current, previous)) {
       return ReportSwapFailure(FormatText(kCantRename, {current, previous, files.LastErrorText()}));
@@ -29,7 +25,7 @@ int TCorvaneManager::SwapPendingExecutable(const std::string& directory) {
   if (!files.RenameFile(pending, current)) {
     return ReportSwapFailure(FormatText(kCantRename, {pending, current, files.LastErrorText()}));
   }
-  return kMrOk;
+  return ModalResult::kOk;
 }
 
 }  // namespace duviradi

@@ -2,25 +2,31 @@
 // catches errors at this one boundary, so that a failure is shown to the
 // user and ends the program with status 1.
 
+#include "base/Text.h"
 #include "cmdline/DebugOutput.h"
 #include "config/PrimaryConfig.h"
 #include "launcher/CorvaneManager.h"
 #include "platform/win32/Win32Platform.h"
+#include "splash/Splash.h"
 
 int main() {
   using namespace duviradi;
+  RegisterSplashResources();
   win32::Win32Platform win32;
-  Platform& platform = win32.Get();
-  DebugOutput debug_output(platform.files, platform.environment, platform.application);
-  PrimaryConfig primary_config(platform.environment, debug_output);
-  platform.application.SetTitle("Start DuvirADI");
-  platform.application.Initialize();
+  Platform& platform = win32.Seams();
+  // Split once; the options, the file names and the debug log all read this list.
+  const StringList arguments = SplitCommandLine(platform.environment.CommandLine());
+  DebugOutput debug_output(platform.files, platform.environment, platform.dialogs, arguments);
+  PrimaryConfig primary_config(platform.environment,
+                               [&debug_output](std::string_view line) { debug_output.WriteDebugLine({line}); });
+  platform.windows.SetTitle("Start DuvirADI");
+  platform.windows.Initialize();
   try {
-    TCorvaneManager manager(platform, debug_output, primary_config);
+    TCorvaneManager manager(platform, arguments, debug_output, primary_config);
     manager.StartUp();
     return manager.Run();
   } catch (const std::exception& error) {
-    platform.application.ShowDialog({"Error", error.what(), DialogKind::kError, {{kMrOk, ""}}});
+    platform.dialogs.Show({"Error", error.what(), DialogKind::kError, {{ModalResult::kOk, ""}}});
     return 1;
   }
 }

@@ -2,16 +2,12 @@
 
 #include <stdexcept>
 
-#include "cmdline/CommandLine.h"
+#include "base/Text.h"
 
 namespace duviradi {
 
-void ResourceList::Register(std::string name, std::string_view type,
-                            std::initializer_list<std::string_view> pieces) {
-  std::string upper_type(type);
-  for (char& c : upper_type) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+void ResourceList::Register(std::string name, std::string_view type, std::initializer_list<std::string_view> pieces) {
+  std::string upper_type = UpperAsciiText(type);
   std::size_t length = 0;
   for (std::string_view piece : pieces) length += piece.size();
   std::string value;
@@ -32,12 +28,12 @@ ResourceList& InProgramResources() {
   return resources;
 }
 
-Picture LoadPicture(const ResourceList& resources, Application& application, std::string_view name) {
+Picture LoadPicture(const ResourceList& resources, WindowSystem& windows, std::string_view name) {
   const ResourceEntry* entry = resources.Find(name);
   if (entry == nullptr) throw std::runtime_error(FormatText("Resource \"%s\" not found", {name}));
   std::string_view extension = entry->type;
   if (StartsWith(extension, ".")) extension.remove_prefix(1);
-  auto picture = application.DecodePicture(std::string(extension), entry->value);
+  auto picture = windows.DecodePicture(std::string(extension), entry->value);
   if (!picture) throw std::runtime_error("Unknown picture extension");
   return std::move(*picture);
 }

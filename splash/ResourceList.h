@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/WindowSystem.h"
 
 namespace duviradi {
 
@@ -34,6 +34,6 @@ ResourceList& InProgramResources();
 // Decodes the picture of an entry, choosing the decoder by its type tag.
 // Throws std::runtime_error "Resource "<name>" not found" or
 // "Unknown picture extension".
-Picture LoadPicture(const ResourceList& resources, Application& application, std::string_view name);
+Picture LoadPicture(const ResourceList& resources, WindowSystem& windows, std::string_view name);
 
 }  // namespace duviradi

@@ -7,26 +7,22 @@ namespace duviradi {
 
 TSplashForm* SplashForm = nullptr;
 
-namespace {
+void RegisterSplashResources() {
+  if (InProgramResources().Find("splash_logo") == nullptr) {
+    InProgramResources().Register("splash_logo", "PNG", {SplashLogoPng()});
+  }
+}
 
-// Registered at program start, before the program entry runs.
-const bool kSplashLogoRegistered = [] {
-  InProgramResources().Register("splash_logo", "PNG", {SplashLogoPng()});
-  return true;
-}();
-
-}  // namespace
-
-TSplashForm::TSplashForm(Application& application)
-    : application_(application),
-      image_(LoadPicture(InProgramResources(), application, "splash_logo")),
-      window_(application.CreateSplashWindow(image_, kSplashCaption, [this] { ImagePaint(window_.get()); })) {
-  application_.AddIdleHandler(
-      this, [this](bool& done) { ApplicationOnIdle(&application_, done); }, true);
+TSplashForm::TSplashForm(WindowSystem& windows, IdleHandlers& idle)
+    : idle_(idle),
+      image_(LoadPicture(InProgramResources(), windows, "splash_logo")),
+      window_(windows.CreateSplashWindow(image_, kSplashCaption, [this] { ImagePaint(window_.get()); })) {
+  idle_.Add(
+      this, [this](bool& done) { ApplicationOnIdle(&idle_, done); }, true);
 }
 
 TSplashForm::~TSplashForm() {
-  application_.RemoveIdleHandler(this);
+  idle_.Remove(this);
   window_.reset();
   if (SplashForm == this) SplashForm = nullptr;
 }

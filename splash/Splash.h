@@ -4,8 +4,9 @@
 
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/Platform.h"
+#include "base/Component.h"
+#include "base/IdleHandlers.h"
+#include "platform/WindowSystem.h"
 
 namespace duviradi {
 
@@ -13,7 +14,7 @@ class TSplashForm : public Component {
  public:
   // Loads "splash_logo" from the in-program resources and registers the
   // idle handler in front of earlier ones. The window starts hidden.
-  explicit TSplashForm(Application& application);
+  TSplashForm(WindowSystem& windows, IdleHandlers& idle);
   ~TSplashForm() override;
 
   // Hides the window while a modal dialog waits, so it never covers one.
@@ -28,7 +29,7 @@ class TSplashForm : public Component {
   const Picture& Image() const { return image_; }
 
  private:
-  Application& application_;
+  IdleHandlers& idle_;
   Picture image_;
   std::unique_ptr<PictureWindow> window_;
 };
@@ -36,6 +37,13 @@ class TSplashForm : public Component {
 // The one splash window, or null. Destroying the window empties it.
 extern TSplashForm* SplashForm;
 
+// Registers the splash picture "splash_logo" in the in-program resources.
+// The program entry calls it first thing (a static initialiser inside a
+// library would exist only if the linker happened to keep its object).
+void RegisterSplashResources();
+
+// The splash's window caption is the IDE's product name, not the launcher's
+// title: task switchers show it while the IDE loads. Keep it as it is.
 inline constexpr const char* kSplashCaption = "Ferra IDE";
 
 }  // namespace duviradi

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "config/WindowsPath.h"
+#include "base/WindowsPath.h"
 
 using namespace duviradi;
 

@@ -13,13 +13,14 @@
 using namespace duviradi;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  testing::FakePlatform fake;
+  testkit::FakePlatform fake;
   fake.environment.command_line = "launch.exe " + std::string(reinterpret_cast<const char*>(data), size);
-  DebugOutput debug_output(fake.files, fake.environment, fake.application);
+  const StringList no_arguments;
+  DebugOutput debug_output(fake.files, fake.environment, fake.application, no_arguments);
   const StringList arguments = SplitCommandLine(fake.environment.command_line);
-  const LauncherOptionSources sources{
-      arguments, [](const std::string& argument) { return argument.size() % 3 == 0; },
-      [] { return std::string("C:\\Users\\U\\AppData\\Local\\corvane"); }, debug_output};
+  const LauncherOptionSources sources{arguments, [](const std::string& argument) { return argument.size() % 3 == 0; },
+                                      [] { return std::string("C:\\Users\\U\\AppData\\Local\\corvane"); },
+                                      debug_output};
   StringList parameters;
   std::int32_t process_id = 0;
   bool splash_wanted = true;

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (char c : entry->type) {
     if (c >= 'a' && c <= 'z') std::abort();
   }
-  testing::FakePlatform fake;
+  testkit::FakePlatform fake;
   try {
     LoadPicture(list, fake.application, name);
   } catch (const std::runtime_error& error) {

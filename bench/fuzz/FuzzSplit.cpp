@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cmdline/CommandLine.h"
+#include "base/Text.h"
 
 using namespace duviradi;
 

@@ -3,37 +3,32 @@
 #include <functional>
 #include <string>
 
-#include "platform/Platform.h"
-#include "platform/win32/WindowsHeaders.h"
+#include "platform/WindowSystem.h"
+#include "platform/win32/BaseWindow.h"
 
 namespace duviradi::win32 {
 
 // A frameless, top-most popup that shows one picture unscaled, centred on
 // the primary screen. Owned by the application's hidden window, so it gets
-// no taskbar button.
-class SplashWindow : public PictureWindow {
+// no taskbar button. Throws Win32Error when a window or bitmap can't be made.
+class SplashWindow : public PictureWindow, public BaseWindow<SplashWindow> {
  public:
   SplashWindow(HWND owner, const Picture& picture, const std::string& caption, std::function<void()> after_paint);
-  ~SplashWindow() override;
-  SplashWindow(const SplashWindow&) = delete;
-  SplashWindow& operator=(const SplashWindow&) = delete;
 
   void Show() override;
   void RepaintNow() override;
   void Hide() override;
   bool IsVisible() const override;
 
-  HWND Window() const { return window_; }
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void Paint();
 
   std::function<void()> after_paint_;
   int width_;
   int height_;
-  HBITMAP bitmap_ = nullptr;
-  HWND window_ = nullptr;
+  UniqueBitmap bitmap_;
 };
 
 }  // namespace duviradi::win32

@@ -1,8 +1,8 @@
 #pragma once
 
-// Move-only owner of a kernel handle. The policy says which value means
-// "no handle": OpenProcess and friends return null, CreateFileW returns
-// INVALID_HANDLE_VALUE.
+// One move-only owner for every kind of handle the Windows layer holds. The
+// traits say which value means "none" (OpenProcess returns null,
+// CreateFileW returns INVALID_HANDLE_VALUE) and how the handle is released.
 
 #include <utility>
 
@@ -10,41 +10,75 @@
 
 namespace duviradi::win32 {
 
-struct NullHandlePolicy {
-  static HANDLE Empty() { return nullptr; }
-};
-
-struct InvalidHandlePolicy {
-  static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
-};
-
-template <class Policy>
-class BasicUniqueHandle {
+template <class Traits>
+class UniqueAny {
  public:
-  BasicUniqueHandle() = default;
-  explicit BasicUniqueHandle(HANDLE handle) : handle_(handle) {}
-  BasicUniqueHandle(BasicUniqueHandle&& other) noexcept : handle_(other.Release()) {}
-  BasicUniqueHandle& operator=(BasicUniqueHandle&& other) noexcept {
+  using Type = typename Traits::Type;
+
+  UniqueAny() = default;
+  explicit UniqueAny(Type value) : value_(value) {}
+  UniqueAny(UniqueAny&& other) noexcept : value_(other.Release()) {}
+  UniqueAny& operator=(UniqueAny&& other) noexcept {
     if (this != &other) Reset(other.Release());
     return *this;
   }
-  BasicUniqueHandle(const BasicUniqueHandle&) = delete;
-  BasicUniqueHandle& operator=(const BasicUniqueHandle&) = delete;
-  ~BasicUniqueHandle() { Reset(); }
+  UniqueAny(const UniqueAny&) = delete;
+  UniqueAny& operator=(const UniqueAny&) = delete;
+  ~UniqueAny() { Reset(); }
 
-  HANDLE Get() const { return handle_; }
-  explicit operator bool() const { return handle_ != Policy::Empty(); }
-  HANDLE Release() { return std::exchange(handle_, Policy::Empty()); }
-  void Reset(HANDLE handle = Policy::Empty()) {
-    if (handle_ != Policy::Empty()) CloseHandle(handle_);
-    handle_ = handle;
+  Type Get() const { return value_; }
+  explicit operator bool() const { return value_ != Traits::Empty(); }
+  Type Release() { return std::exchange(value_, Traits::Empty()); }
+  void Reset(Type value = Traits::Empty()) {
+    if (value_ != Traits::Empty()) Traits::Close(value_);
+    value_ = value;
   }
 
  private:
-  HANDLE handle_ = Policy::Empty();
+  Type value_ = Traits::Empty();
 };
 
-using UniqueHandle = BasicUniqueHandle<NullHandlePolicy>;
-using UniqueFileHandle = BasicUniqueHandle<InvalidHandlePolicy>;
+struct KernelHandleTraits {
+  using Type = HANDLE;
+  static HANDLE Empty() { return nullptr; }
+  static void Close(HANDLE handle) { CloseHandle(handle); }
+};
+
+struct FileHandleTraits {
+  using Type = HANDLE;
+  static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE handle) { CloseHandle(handle); }
+};
+
+struct WindowTraits {
+  using Type = HWND;
+  static HWND Empty() { return nullptr; }
+  static void Close(HWND window) { DestroyWindow(window); }
+};
+
+struct BitmapTraits {
+  using Type = HBITMAP;
+  static HBITMAP Empty() { return nullptr; }
+  static void Close(HBITMAP bitmap) { DeleteObject(bitmap); }
+};
+
+struct MemoryDcTraits {
+  using Type = HDC;
+  static HDC Empty() { return nullptr; }
+  static void Close(HDC dc) { DeleteDC(dc); }
+};
+
+struct LibraryTraits {
+  using Type = HMODULE;
+  static HMODULE Empty() { return nullptr; }
+  static void Close(HMODULE library) { FreeLibrary(library); }
+};
+
+using UniqueHandle = UniqueAny<KernelHandleTraits>;
+using UniqueFileHandle = UniqueAny<FileHandleTraits>;
+using UniqueWindow = UniqueAny<WindowTraits>;
+using UniqueBitmap = UniqueAny<BitmapTraits>;
+using UniqueMemoryDc = UniqueAny<MemoryDcTraits>;
+using UniqueLibrary = UniqueAny<LibraryTraits>;
 
 }  // namespace duviradi::win32

@@ -93,7 +93,8 @@ std::optional<std::string> Win32Environment::LocalAppDataFolder() {
   const UINT length = GetSystemDirectoryW(system_directory, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return std::nullopt;
   const LoadedLibrary shfolder(std::wstring(system_directory, length) + L"\\shfolder.dll");
-  const auto get_folder_path = reinterpret_cast<GetFolderPathW>(reinterpret_cast<void*>(shfolder.Find("SHGetFolderPathW")));
+  const auto get_folder_path =
+      reinterpret_cast<GetFolderPathW>(reinterpret_cast<void*>(shfolder.Find("SHGetFolderPathW")));
   if (get_folder_path == nullptr) return std::nullopt;
   wchar_t folder[MAX_PATH] = {};
   if (get_folder_path(nullptr, kLocalAppData | kFlagCreate, nullptr, 0, folder) != 0) return std::nullopt;

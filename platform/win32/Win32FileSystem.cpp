@@ -43,8 +43,8 @@ std::optional<FileTime> Win32FileSystem::FileAge(const std::string& path) {
   if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToDosDateTime(&local, &date, &time)) {
     return std::nullopt;
   }
-  return FileTime{1980 + (date >> 9),  (date >> 5) & 0x0F, date & 0x1F,
-                  time >> 11,          (time >> 5) & 0x3F, (time & 0x1F) * 2};
+  return FileTime{1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F,
+                  time >> 11,         (time >> 5) & 0x3F, (time & 0x1F) * 2};
 }
 
 bool Win32FileSystem::Remember(BOOL ok) {
@@ -62,8 +62,8 @@ bool Win32FileSystem::RenameFile(const std::string& from, const std::string& to)
 std::string Win32FileSystem::LastErrorText() { return SystemErrorText(last_error_); }
 
 std::unique_ptr<AppendFile> Win32FileSystem::OpenForAppend(const std::string& path) {
-  UniqueFileHandle file(CreateFileW(Widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFileHandle file(CreateFileW(Widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return nullptr;
   return std::make_unique<Win32AppendFile>(std::move(file));
 }

@@ -1,23 +1,26 @@
 #include "platform/win32/Win32Platform.h"
 
 #include "platform/win32/Win32Application.h"
+#include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32Environment.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32Processes.h"
 
 namespace duviradi::win32 {
 
-struct Win32Platform::Parts {
+struct Win32Platform::Implementations {
+  IdleHandlers idle;
   Win32FileSystem files;
   Win32Environment environment;
+  Win32Clock clock;
   Win32Processes processes;
-  Win32Application application;
-  Platform platform{files, environment, processes, application};
+  Win32Application application{idle};
+  Platform seams{files, environment, clock, processes, application, application, idle};
 };
 
-Win32Platform::Win32Platform() : parts_(std::make_unique<Parts>()) {}
+Win32Platform::Win32Platform() : implementations_(std::make_unique<Implementations>()) {}
 Win32Platform::~Win32Platform() = default;
 
-Platform& Win32Platform::Get() { return parts_->platform; }
+Platform& Win32Platform::Seams() { return implementations_->seams; }
 
 }  // namespace duviradi::win32

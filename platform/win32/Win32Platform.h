@@ -16,11 +16,11 @@ class Win32Platform {
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
 
-  Platform& Get();
+  Platform& Seams();
 
  private:
-  struct Parts;
-  std::unique_ptr<Parts> parts_;
+  struct Implementations;
+  std::unique_ptr<Implementations> implementations_;
 };
 
 }  // namespace duviradi::win32

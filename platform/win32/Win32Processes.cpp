@@ -1,10 +1,14 @@
 #include "platform/win32/Win32Processes.h"
 
+#include "platform/win32/MessageWait.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
 
 namespace duviradi::win32 {
 namespace {
+
+// CreateProcessW takes at most 32,767 UTF-16 units, its terminating null included.
+constexpr std::size_t kMaxCommandLineLength = 32766;
 
 class Win32RunningProcess : public RunningProcess {
  public:
@@ -12,7 +16,7 @@ class Win32RunningProcess : public RunningProcess {
       : process_(std::move(process)), thread_(std::move(thread)) {}
 
   std::optional<std::uint32_t> WaitForExit() override {
-    if (WaitForSingleObject(process_.Get(), INFINITE) != WAIT_OBJECT_0) return std::nullopt;
+    if (!WaitProcessingMessages(process_.Get(), INFINITE)) return std::nullopt;
     DWORD exit_code = 0;
     if (!GetExitCodeProcess(process_.Get(), &exit_code)) return std::nullopt;
     return exit_code;
@@ -27,6 +31,11 @@ class Win32RunningProcess : public RunningProcess {
 
 std::unique_ptr<RunningProcess> Win32Processes::Start(const std::string& command_line) {
   std::wstring writable = Widen(command_line);
+  // Counted here, where the text becomes UTF-16, rather than guessed before.
+  if (writable.size() > kMaxCommandLineLength) {
+    throw ProcessStartError("Its command line is " + std::to_string(writable.size()) +
+                            " characters long; Windows accepts at most " + std::to_string(kMaxCommandLineLength) + ".");
+  }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -41,11 +50,7 @@ std::unique_ptr<RunningProcess> Win32Processes::Start(const std::string& command
 
 void Win32Processes::WaitForProcessExit(std::int32_t process_id) {
   const UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process_id)));
-  if (process) WaitForSingleObject(process.Get(), INFINITE);
+  if (process) WaitProcessingMessages(process.Get(), INFINITE);
 }
-
-std::uint32_t Win32Processes::TickCount() { return GetTickCount(); }
-
-void Win32Processes::Sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 }  // namespace duviradi::win32

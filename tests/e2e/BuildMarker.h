@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 
 // Put together at run time so that the program's own data never holds it.
 inline std::string BuildMarker() { return std::string("\nDUVIRADI-") + "BUILD:"; }
@@ -22,4 +22,4 @@ inline std::string WithBuildId(const std::string& program_bytes, const std::stri
   return program_bytes.substr(0, program_bytes.rfind(BuildMarker())) + BuildMarker() + build + "\n";
 }
 
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

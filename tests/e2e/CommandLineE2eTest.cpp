@@ -1,7 +1,7 @@
 #include "platform/win32/UniqueHandle.h"
 #include "tests/e2e/E2eFixture.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 namespace {
 
 class CommandLineE2eTest : public E2eTest {
@@ -22,8 +22,7 @@ TEST_F(CommandLineE2eTest, MixedArgumentsReachTheIdeExactly) {
   sandbox.WriteFile("work\\My Docs\\notes.txt", "n");
   const std::string notes = sandbox.Path("work\\My Docs\\notes.txt");
   sandbox.Script({"99", "0"});
-  const LauncherResult result =
-      RunIn("work", "--nsc -r readme.txt \"" + notes + "\" new.src --pcp=D:\\cfg");
+  const LauncherResult result = RunIn("work", "--nsc -r readme.txt \"" + notes + "\" new.src --pcp=D:\\cfg");
   const std::string passed = DefaultExe() + kFlags + " -r new.src --pcp=D:\\cfg";
   EXPECT_EQ(result.CommandLines(),
             (std::vector<std::string>{passed + " readme.txt \"" + notes + "\" new.src --debug-log=", passed + " "}));
@@ -33,7 +32,8 @@ TEST_F(CommandLineE2eTest, FileNameInAnotherScriptArrivesIntact) {
   const std::string name = "\xe6\x96\x87\xe4\xbb\xb6 \xd0\xb4\xd0\xbe\xd0\xba.txt";  // Chinese and Cyrillic
   sandbox.WriteFile("work\\" + name, "x");
   const LauncherResult result = RunIn("work", "--nsc \"" + name + "\"");
-  EXPECT_EQ(result.CommandLines(), (std::vector<std::string>{DefaultExe() + kFlags + " \"" + name + "\" --debug-log="}));
+  EXPECT_EQ(result.CommandLines(),
+            (std::vector<std::string>{DefaultExe() + kFlags + " \"" + name + "\" --debug-log="}));
 }
 
 TEST_F(CommandLineE2eTest, DebugNamesTheDefaultFolderEvenWithAnotherConfigFolder) {
@@ -66,8 +66,8 @@ TEST_F(CommandLineE2eTest, WaitsForTheNamedProcessBeforeTheFirstStart) {
   PROCESS_INFORMATION info{};
   const std::uint32_t sleeper_started = GetTickCount();
   std::wstring command_line = win32::Widen("\"" + sandbox.Path("sleeper\\app\\duviradi.exe") + "\"");
-  ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                             &info));
+  ASSERT_TRUE(
+      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
   SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", nullptr);
   const win32::UniqueHandle process(info.hProcess);
   const win32::UniqueHandle thread(info.hThread);
@@ -87,4 +87,4 @@ TEST_F(CommandLineE2eTest, MalformedProcessIdIsLoggedAndIgnored) {
 }
 
 }  // namespace
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

@@ -2,7 +2,7 @@
 
 #include "tests/e2e/E2eFixture.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 namespace {
 
 class DebugLogE2eTest : public E2eTest {
@@ -67,4 +67,4 @@ TEST_F(DebugLogE2eTest, LauncherAndIdeShareTheLogWithoutLosingALine) {
 }
 
 }  // namespace
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

@@ -5,7 +5,7 @@
 #include "platform/win32/Text.h"
 #include "tests/e2e/LauncherHarness.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 
 inline const std::string kFlags = " --no-splash-screen --started-by-startferraide";
 
@@ -34,4 +34,4 @@ inline DialogAnswer PressCaption(const std::string& caption) {
   };
 }
 
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

@@ -23,7 +23,6 @@ namespace {
 using duviradi::win32::Narrow;
 using duviradi::win32::Widen;
 
-
 std::wstring Variable(const wchar_t* name) {
   wchar_t value[4096];
   const DWORD length = GetEnvironmentVariableW(name, value, 4096);
@@ -64,8 +63,9 @@ int main() {
   const std::string own_bytes = ReadFile(own_path);
   const std::wstring record = Variable(L"FAKEIDE_RECORD");
   const std::size_t run = record.empty() ? 0 : CountLines(record);
-  if (!record.empty()) AppendShared(record, duviradi::testing::BuildIdOf(own_bytes) + "\t" + std::to_string(started) + "\t" +
-                                            Narrow(GetCommandLineW()) + "\n");
+  if (!record.empty())
+    AppendShared(record, duviradi::testkit::BuildIdOf(own_bytes) + "\t" + std::to_string(started) + "\t" +
+                             Narrow(GetCommandLineW()) + "\n");
 
   std::string line;
   const std::wstring script_path = Variable(L"FAKEIDE_SCRIPT");
@@ -85,7 +85,7 @@ int main() {
       words >> id;
       const std::wstring directory = own_path.substr(0, own_path.find_last_of(L"\\/") + 1);
       std::ofstream pending((directory + L"duviradi.new.exe").c_str(), std::ios::binary);
-      pending << duviradi::testing::WithBuildId(own_bytes, id);
+      pending << duviradi::testkit::WithBuildId(own_bytes, id);
     } else if (action == "sleep") {
       DWORD milliseconds = 0;
       words >> milliseconds;

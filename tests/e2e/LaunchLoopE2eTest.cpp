@@ -1,6 +1,6 @@
 #include "tests/e2e/E2eFixture.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 namespace {
 
 TEST_F(E2eTest, OnlyTheInstalledIdeStartsWithTheExactCommandLine) {
@@ -52,15 +52,16 @@ TEST_F(ChoiceE2eTest, OlderCustomBuildAsksWhichToStart) {
     ASSERT_EQ(result.dialogs.size(), 1u) << c.answer;
     const DialogSeen& question = result.dialogs[0].dialog;
     EXPECT_EQ(question.caption, "Multiple DuvirADI found");
-    EXPECT_EQ(question.ButtonCaptions(), (std::vector<std::string>{"Start system default", "Start my custom", "Abort"}));
+    EXPECT_EQ(question.ButtonCaptions(),
+              (std::vector<std::string>{"Start system default", "Start my custom", "Abort"}));
     EXPECT_EQ(question.buttons[0].id, 6);
     EXPECT_EQ(question.buttons[1].id, 7);
     EXPECT_EQ(question.buttons[2].id, 3);
     const std::string text = question.AllText();
-    EXPECT_EQ(text.rfind("Which DuvirADI should be started?\r\rThe system default executable\r" + DefaultExe() +
-                             "\r(date: ",
-                         0),
-              0u)
+    EXPECT_EQ(
+        text.rfind("Which DuvirADI should be started?\r\rThe system default executable\r" + DefaultExe() + "\r(date: ",
+                   0),
+        0u)
         << text;
     EXPECT_NE(text.find(")\r\rOr your custom executable\r" + CustomExe() + "\r(date: "), std::string::npos) << text;
     EXPECT_EQ(result.exit_code, 0u);
@@ -79,10 +80,9 @@ TEST_F(ChoiceE2eTest, MissingInstalledIdeIsReportedThenTheCustomOneStarts) {
   ASSERT_EQ(result.dialogs.size(), 1u);
   EXPECT_EQ(result.dialogs[0].dialog.caption, "System default is missing");
   EXPECT_EQ(result.dialogs[0].dialog.ButtonCaptions(), std::vector<std::string>{"OK"});
-  EXPECT_EQ(result.dialogs[0].dialog.AllText(),
-            "The system default DuvirADI executable \"" + DefaultExe() +
-                "\" is missing, but your customexecutable is still there:\r" + CustomExe() +
-                "\rThis will be started ...");
+  EXPECT_EQ(result.dialogs[0].dialog.AllText(), "The system default DuvirADI executable \"" + DefaultExe() +
+                                                    "\" is missing, but your customexecutable is still there:\r" +
+                                                    CustomExe() + "\rThis will be started ...");
   ASSERT_EQ(result.runs.size(), 1u);
   EXPECT_EQ(result.runs[0].build, "custom");
 }
@@ -104,9 +104,8 @@ TEST_F(E2eTest, InstallationFolderWithABlankIsQuoted) {
   RunOptions options;
   options.launcher_folder = "Program Files\\Launcher";
   const LauncherResult result = sandbox.Run("--nsc", {}, options);
-  EXPECT_EQ(result.CommandLines(),
-            (std::vector<std::string>{"\"" + sandbox.Path("Program Files\\Launcher") + "\\app/duviradi.exe\"" + kFlags +
-                                      "  --debug-log="}));
+  EXPECT_EQ(result.CommandLines(), (std::vector<std::string>{"\"" + sandbox.Path("Program Files\\Launcher") +
+                                                             "\\app/duviradi.exe\"" + kFlags + "  --debug-log="}));
 }
 
 TEST_F(E2eTest, UnstartableIdeIsReportedAndEndsWithStatus1) {
@@ -115,9 +114,8 @@ TEST_F(E2eTest, UnstartableIdeIsReportedAndEndsWithStatus1) {
   EXPECT_FALSE(result.timed_out);
   ASSERT_EQ(result.dialogs.size(), 1u);
   EXPECT_EQ(result.dialogs[0].dialog.caption, "Error");
-  EXPECT_EQ(result.dialogs[0].dialog.AllText().rfind(
-                "Can't start the DuvirADI executable \"" + DefaultExe() + "\"\r", 0),
-            0u)
+  EXPECT_EQ(
+      result.dialogs[0].dialog.AllText().rfind("Can't start the DuvirADI executable \"" + DefaultExe() + "\"\r", 0), 0u)
       << result.dialogs[0].dialog.AllText();
   EXPECT_EQ(result.exit_code, 1u);
 }
@@ -134,4 +132,4 @@ TEST_F(E2eTest, OverlongCommandLineIsRefusedWithAClearMessage) {
 }
 
 }  // namespace
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

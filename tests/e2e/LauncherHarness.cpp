@@ -12,12 +12,11 @@
 #include "tests/e2e/BuildMarker.h"
 #include "tests/support/WinePath.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 namespace {
 
 using win32::Narrow;
 using win32::Widen;
-
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream file(Widen(path).c_str(), std::ios::binary);
@@ -92,8 +91,8 @@ Sandbox::Sandbox(const std::string& name) {
   static int counter = 0;
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  root_ = Narrow(temp) + "duviradi-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
-          std::to_string(++counter) + "\\" + name;
+  root_ = Narrow(temp) + "duviradi-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) +
+          "\\" + name;
   const std::string parent = root_.substr(0, root_.rfind('\\'));
   CreateDirectoryW(Widen(parent).c_str(), nullptr);
   CreateDirectoryW(Widen(root_).c_str(), nullptr);
@@ -139,10 +138,8 @@ void Sandbox::Age(const std::string& relative, int days) {
 
 void Sandbox::InstallLauncher(const std::string& folder) {
   MakeDirectory(folder);
-  CopyFileW(Widen(WinePath(DUVIRADI_LAUNCHER_EXE)).c_str(), Widen(Path(folder.empty() ? "startduviradi.exe"
-                                                                           : folder + "\\startduviradi.exe"))
-                                                      .c_str(),
-            FALSE);
+  CopyFileW(Widen(WinePath(DUVIRADI_LAUNCHER_EXE)).c_str(),
+            Widen(Path(folder.empty() ? "startduviradi.exe" : folder + "\\startduviradi.exe")).c_str(), FALSE);
 }
 
 void Sandbox::InstallIde(const std::string& folder, const std::string& build, const std::string& name) {
@@ -176,8 +173,8 @@ LauncherResult Sandbox::Run(const std::string& arguments, const DialogAnswer& an
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(),
-                      &startup, &info)) {
+  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), &startup,
+                      &info)) {
     throw std::runtime_error("cannot start the launcher: " + win32::SystemErrorText(GetLastError()));
   }
   const win32::UniqueHandle process(info.hProcess);
@@ -237,4 +234,4 @@ LauncherResult Sandbox::Run(const std::string& arguments, const DialogAnswer& an
   return result;
 }
 
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

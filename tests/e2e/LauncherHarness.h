@@ -13,7 +13,7 @@
 
 #include "tests/support/DialogRobot.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 
 struct IdeRun {
   std::string build;
@@ -49,9 +49,9 @@ struct LauncherResult {
 using DialogAnswer = std::function<int(const DialogSeen&)>;
 
 struct RunOptions {
-  std::string working_directory;                    // relative to the sandbox; "" = its root
-  std::string launcher_folder;                      // where the launcher was installed
-  std::map<std::string, std::string> environment;   // set for this run only
+  std::string working_directory;                   // relative to the sandbox; "" = its root
+  std::string launcher_folder;                     // where the launcher was installed
+  std::map<std::string, std::string> environment;  // set for this run only
   std::uint32_t timeout_ms = 60000;
 };
 
@@ -80,8 +80,7 @@ class Sandbox {
   // The stand-in's script: one "STATUS [ACTION ARG]..." line per run.
   void Script(const std::vector<std::string>& lines);
 
-  LauncherResult Run(const std::string& arguments, const DialogAnswer& answer = {},
-                     const RunOptions& options = {});
+  LauncherResult Run(const std::string& arguments, const DialogAnswer& answer = {}, const RunOptions& options = {});
 
  private:
   std::string root_;
@@ -91,4 +90,4 @@ class Sandbox {
 std::string BuildOf(const std::string& bytes);
 std::string LocalAppData();
 
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

@@ -3,7 +3,7 @@
 #include "tests/e2e/E2eFixture.h"
 #include "tests/support/FileHolder.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 namespace {
 
 const char* const kPending = "app\\duviradi.new.exe";
@@ -123,4 +123,4 @@ TEST_F(SwapE2eTest, PendingBuildInTheCustomFolderIsSwappedToo) {
 }
 
 }  // namespace
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

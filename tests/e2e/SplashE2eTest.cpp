@@ -1,6 +1,6 @@
 #include "tests/e2e/E2eFixture.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 namespace {
 
 class SplashE2eTest : public E2eTest {
@@ -71,4 +71,4 @@ TEST_F(SplashE2eTest, HidesWhileTheQuestionWaitsInsteadOfCoveringIt) {
 }
 
 }  // namespace
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

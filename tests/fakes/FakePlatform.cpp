@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 namespace {
 
 class FakeRunningProcess : public RunningProcess {
@@ -136,7 +136,7 @@ std::unique_ptr<RunningProcess> FakeProcesses::Start(const std::string& command_
     start_error.reset();
     throw ProcessStartError(reason);
   }
-  runs.push_back({command_line, ticks});
+  runs.push_back({command_line, clock_.ticks});
   if (on_start) on_start();
   std::optional<std::uint32_t> status = 0;
   if (!exit_statuses.empty()) {
@@ -146,7 +146,7 @@ std::unique_ptr<RunningProcess> FakeProcesses::Start(const std::string& command_
   return std::make_unique<FakeRunningProcess>(status);
 }
 
-void FakeProcesses::Sleep(std::uint32_t milliseconds) {
+void FakeClock::Pause(std::uint32_t milliseconds) {
   sleeps.push_back(milliseconds);
   ticks += milliseconds;
 }
@@ -156,13 +156,13 @@ void FakeApplication::WaitForMessage(std::uint32_t timeout_ms) {
   clock_.ticks += timeout_ms;
 }
 
-int FakeApplication::ShowDialog(const Dialog& dialog) {
+ModalResult FakeApplication::Show(const Dialog& dialog) {
   dialogs.push_back(dialog);
   events.push_back("dialog " + dialog.caption);
   // The dialog now waits for the user: the application goes idle.
-  NotifyIdle();
-  if (answers.empty()) return kMrCancel;
-  const int answer = answers.front();
+  idle_.Notify();
+  if (answers.empty()) return ModalResult::kCancel;
+  const ModalResult answer = answers.front();
   answers.pop_front();
   return answer;
 }
@@ -220,4 +220,4 @@ void FakePictureWindow::Hide() {
   application_.visible_window = false;
 }
 
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

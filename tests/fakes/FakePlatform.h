@@ -15,7 +15,7 @@
 
 #include "platform/Platform.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 
 class FakeFileSystem : public FileSystem {
  public:
@@ -73,8 +73,19 @@ class FakeEnvironment : public Environment {
   std::string LongTimeText(const FileTime& time) override;
 };
 
+class FakeClock : public Clock {
+ public:
+  std::uint32_t ticks = 1000;
+  std::vector<std::uint32_t> sleeps;  // every pause, in order
+
+  std::uint32_t TickCount() override { return ticks; }
+  void Pause(std::uint32_t milliseconds) override;
+};
+
 class FakeProcesses : public Processes {
  public:
+  explicit FakeProcesses(FakeClock& clock) : clock_(clock) {}
+
   struct Run {
     std::string command_line;
     std::uint32_t start_tick;
@@ -84,23 +95,23 @@ class FakeProcesses : public Processes {
   std::optional<std::string> start_error;                  // the next start fails with this reason
   std::vector<Run> runs;
   std::vector<std::int32_t> awaited_processes;
-  std::vector<std::uint32_t> sleeps;
-  std::uint32_t ticks = 1000;
   std::function<void()> on_start;  // called as each child starts
 
   std::unique_ptr<RunningProcess> Start(const std::string& command_line) override;
   void WaitForProcessExit(std::int32_t process_id) override { awaited_processes.push_back(process_id); }
-  std::uint32_t TickCount() override { return ticks; }
-  void Sleep(std::uint32_t milliseconds) override;
+
+ private:
+  FakeClock& clock_;
 };
 
 class FakePictureWindow;
 
-class FakeApplication : public Application {
+// Dialogs and windows: the application object of the GUI library.
+class FakeApplication : public Dialogs, public WindowSystem {
  public:
-  explicit FakeApplication(FakeProcesses& clock) : clock_(clock) {}
+  FakeApplication(FakeClock& clock, IdleHandlers& idle) : clock_(clock), idle_(idle) {}
 
-  std::deque<int> answers;  // modal results, one per dialog; kMrCancel when none is left
+  std::deque<ModalResult> answers;  // one per dialog; kCancel when none is left
   std::vector<Dialog> dialogs;
   std::vector<std::string> events;  // "title X", "initialize", "terminate", "dialog X", "splash show" ...
   int process_messages_calls = 0;
@@ -113,7 +124,7 @@ class FakeApplication : public Application {
   void ProcessMessages() override { ++process_messages_calls; }
   void WaitForMessage(std::uint32_t timeout_ms) override;
   void Terminate() override { events.push_back("terminate"); }
-  int ShowDialog(const Dialog& dialog) override;
+  ModalResult Show(const Dialog& dialog) override;
   std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) override;
   std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
                                                     std::function<void()> after_paint) override;
@@ -124,7 +135,8 @@ class FakeApplication : public Application {
   bool visible_window = false;
 
  private:
-  FakeProcesses& clock_;
+  FakeClock& clock_;
+  IdleHandlers& idle_;
 };
 
 class FakePictureWindow : public PictureWindow {
@@ -142,13 +154,15 @@ class FakePictureWindow : public PictureWindow {
   bool visible_ = false;
 };
 
-// The four fakes, wired together.
+// The fakes, wired together.
 struct FakePlatform {
+  IdleHandlers idle;
   FakeFileSystem files;
   FakeEnvironment environment;
-  FakeProcesses processes;
-  FakeApplication application{processes};
-  Platform platform{files, environment, processes, application};
+  FakeClock clock;
+  FakeProcesses processes{clock};
+  FakeApplication application{clock, idle};
+  Platform platform{files, environment, clock, processes, application, application, idle};
 };
 
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

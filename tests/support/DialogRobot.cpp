@@ -2,7 +2,7 @@
 
 #include "platform/win32/Text.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 namespace {
 
 std::wstring ClassOf(HWND window) {
@@ -109,4 +109,4 @@ std::optional<WindowSeen> FindWindowOfClass(DWORD process_id, const wchar_t* cla
   return seen;
 }
 
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

@@ -9,7 +9,7 @@
 
 #include "platform/win32/WindowsHeaders.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 
 struct DialogButtonSeen {
   int id;
@@ -44,4 +44,4 @@ struct WindowSeen {
 // The first top-level window of the process with this class name.
 std::optional<WindowSeen> FindWindowOfClass(DWORD process_id, const wchar_t* class_name);
 
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

@@ -8,7 +8,7 @@
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 
 class FileHolder {
  public:
@@ -22,4 +22,4 @@ class FileHolder {
   win32::UniqueFileHandle file_;
 };
 
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

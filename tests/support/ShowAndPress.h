@@ -5,17 +5,17 @@
 
 #include <thread>
 
-#include "platform/Platform.h"
+#include "platform/Dialogs.h"
 #include "tests/support/DialogRobot.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 
 struct AnsweredDialog {
-  int result = 0;
+  ModalResult result = ModalResult::kCancel;
   DialogSeen seen;
 };
 
-inline AnsweredDialog ShowAndPress(Application& application, const Dialog& dialog, int press) {
+inline AnsweredDialog ShowAndPress(Dialogs& dialogs, const Dialog& dialog, int press) {
   AnsweredDialog answered;
   std::thread robot([&answered, press] {
     for (int i = 0; i < 200; ++i) {
@@ -28,9 +28,9 @@ inline AnsweredDialog ShowAndPress(Application& application, const Dialog& dialo
       Sleep(25);
     }
   });
-  answered.result = application.ShowDialog(dialog);
+  answered.result = dialogs.Show(dialog);
   robot.join();
   return answered;
 }
 
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 
 // Build outputs are named by their Linux paths; Wine shows / as drive Z:.
 inline std::string WinePath(const std::string& unix_path) {
@@ -13,4 +13,4 @@ inline std::string WinePath(const std::string& unix_path) {
   return path;
 }
 
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

@@ -1,6 +1,6 @@
-#include "cmdline/CommandLine.h"
-
 #include <gtest/gtest.h>
+
+#include "base/Text.h"
 
 namespace duviradi {
 namespace {
@@ -19,19 +19,15 @@ TEST_P(SplitCommandLineTest, SplitsByTheSharedRules) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitCommandLineTest,
     ::testing::Values(
-        SplitCase{"", {}},
-        SplitCase{" \t\r\n ", {}},
-        SplitCase{"launch.exe a  b", {"launch.exe", "a", "b"}},
-        SplitCase{"launch.exe\ta\x01" "b", {"launch.exe", "a", "b"}},
+        SplitCase{"", {}}, SplitCase{" \t\r\n ", {}}, SplitCase{"launch.exe a  b", {"launch.exe", "a", "b"}},
+        SplitCase{"launch.exe\ta\x01"
+                  "b",
+                  {"launch.exe", "a", "b"}},
         SplitCase{"x \"C:\\My Docs\\notes.txt\" y", {"x", "C:\\My Docs\\notes.txt", "y"}},
-        SplitCase{"x \"\" y", {"x", "", "y"}},
-        SplitCase{"x \"\"", {"x", ""}},
-        SplitCase{"a\"\"b", {"ab"}},
-        SplitCase{"\"a\"\"b c\"", {"ab c"}},
-        SplitCase{"a\"b c\"d e", {"ab cd", "e"}},
+        SplitCase{"x \"\" y", {"x", "", "y"}}, SplitCase{"x \"\"", {"x", ""}}, SplitCase{"a\"\"b", {"ab"}},
+        SplitCase{"\"a\"\"b c\"", {"ab c"}}, SplitCase{"a\"b c\"d e", {"ab cd", "e"}},
         // A backslash has no meaning of its own: it does not escape the quote.
-        SplitCase{"\"C:\\dir\\\" x", {"C:\\dir\\", "x"}},
-        SplitCase{"\"unterminated arg", {"unterminated arg"}},
+        SplitCase{"\"C:\\dir\\\" x", {"C:\\dir\\", "x"}}, SplitCase{"\"unterminated arg", {"unterminated arg"}},
         SplitCase{"caf\xc3\xa9 \xe6\x96\x87\xe4\xbb\xb6.txt", {"caf\xc3\xa9", "\xe6\x96\x87\xe4\xbb\xb6.txt"}}));
 
 TEST(QuoteFileNameTest, QuotesOnlyWhatSplittingWouldBreak) {

@@ -1,15 +1,14 @@
-#include "cmdline/DebugOutput.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "cmdline/DebugOutput.h"
 #include "tests/fakes/FakePlatform.h"
 
 namespace duviradi {
 namespace {
 
-using testing::FakePlatform;
+using testkit::FakePlatform;
 
 class DebugOutputTest : public ::testing::Test {
  protected:
@@ -20,11 +19,13 @@ class DebugOutputTest : public ::testing::Test {
 
   void SetArguments(const std::string& arguments) {
     fake.environment.command_line = "C:\\Tools\\Launcher\\startduviradi.exe " + arguments;
+    this->arguments = SplitCommandLine(fake.environment.command_line);
   }
 
   FakePlatform fake;
+  StringList arguments;
   std::vector<std::string> standard_output;
-  DebugOutput output{fake.files, fake.environment, fake.application,
+  DebugOutput output{fake.files, fake.environment, fake.application, arguments,
                      [this](const std::string& line) { standard_output.push_back(line); }};
 };
 
@@ -74,7 +75,7 @@ TEST_F(DebugOutputTest, UnopenableLogIsReportedOnceAndLinesAreDropped) {
   EXPECT_EQ(fake.application.dialogs[0].caption, "Error");
   EXPECT_EQ(fake.application.dialogs[0].text, "Cannot open file: C:\\logs\\adir");
   EXPECT_EQ(fake.application.dialogs[0].buttons.size(), 1u);
-  EXPECT_EQ(fake.application.dialogs[0].buttons[0].modal_result, kMrOk);
+  EXPECT_EQ(fake.application.dialogs[0].buttons[0].modal_result, ModalResult::kOk);
   EXPECT_EQ(std::count(fake.files.operations.begin(), fake.files.operations.end(), "open C:\\logs\\adir"), 1);
 }
 

@@ -1,6 +1,6 @@
-#include "cmdline/IdeParameters.h"
-
 #include <gtest/gtest.h>
+
+#include "cmdline/IdeParameters.h"
 
 namespace duviradi {
 namespace {

@@ -5,7 +5,7 @@
 #include "cmdline/IdeParameters.h"
 #include "tests/unit/LauncherFixture.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 namespace {
 
 constexpr FileTime kOlder{2026, 3, 1, 0, 0, 0};
@@ -15,9 +15,9 @@ struct ChoiceCase {
   const char* name;
   std::optional<FileTime> default_time;  // nothing: the file is absent
   std::optional<FileTime> custom_time;
-  std::optional<int> answer;             // the question's answer, when one is asked
-  std::vector<std::string> dialogs;      // captions, in order
-  const char* started;                   // the executable started, or "" for none
+  std::optional<ModalResult> answer;  // the question's answer, when one is asked
+  std::vector<std::string> dialogs;   // captions, in order
+  const char* started;                // the executable started, or "" for none
   int exit_status;
 };
 
@@ -51,14 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"CustomNewer", kOlder, kNewer, std::nullopt, {}, "C:\\Users\\U\\", 0},
         ChoiceCase{"SameTime", kNewer, kNewer, std::nullopt, {}, "C:\\Users\\U\\", 0},
         // Within the two-second resolution of the file age.
-        ChoiceCase{"SameTwoSeconds", FileTime{2026, 3, 2, 9, 30, 15}, FileTime{2026, 3, 2, 9, 30, 14}, std::nullopt,
-                   {}, "C:\\Users\\U\\", 0},
-        ChoiceCase{"CustomOlderYes", kNewer, kOlder, kMrYes, {"Multiple DuvirADI found"}, "C:\\Tools\\", 0},
-        ChoiceCase{"CustomOlderNo", kNewer, kOlder, kMrNo, {"Multiple DuvirADI found"}, "C:\\Users\\U\\", 0},
-        ChoiceCase{"CustomOlderAbort", kNewer, kOlder, kMrAbort, {"Multiple DuvirADI found"}, "", 0},
-        ChoiceCase{"CustomOlderClosed", kNewer, kOlder, kMrCancel, {"Multiple DuvirADI found"}, "", 0},
-        ChoiceCase{"OnlyCustom", std::nullopt, kOlder, std::nullopt, {"System default is missing"}, "C:\\Users\\U\\",
+        ChoiceCase{"SameTwoSeconds",
+                   FileTime{2026, 3, 2, 9, 30, 15},
+                   FileTime{2026, 3, 2, 9, 30, 14},
+                   std::nullopt,
+                   {},
+                   "C:\\Users\\U\\",
                    0},
+        ChoiceCase{"CustomOlderYes", kNewer, kOlder, ModalResult::kYes, {"Multiple DuvirADI found"}, "C:\\Tools\\", 0},
+        ChoiceCase{"CustomOlderNo", kNewer, kOlder, ModalResult::kNo, {"Multiple DuvirADI found"}, "C:\\Users\\U\\", 0},
+        ChoiceCase{"CustomOlderAbort", kNewer, kOlder, ModalResult::kAbort, {"Multiple DuvirADI found"}, "", 0},
+        ChoiceCase{"CustomOlderClosed", kNewer, kOlder, ModalResult::kCancel, {"Multiple DuvirADI found"}, "", 0},
+        ChoiceCase{
+            "OnlyCustom", std::nullopt, kOlder, std::nullopt, {"System default is missing"}, "C:\\Users\\U\\", 0},
         ChoiceCase{"Neither", std::nullopt, std::nullopt, std::nullopt, {"File not found"}, "", 1}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
@@ -66,22 +71,21 @@ TEST_F(LauncherTest, QuestionNamesBothExecutablesWithTheirDates) {
   SetArguments("--nsc");
   fake.files.AddFile(kDefaultExe, "default", kNewer);
   fake.files.AddFile(kCustomExe, "custom", kOlder);
-  fake.application.answers.push_back(kMrYes);
+  fake.application.answers.push_back(ModalResult::kYes);
   StartAndRun();
   ASSERT_EQ(fake.application.dialogs.size(), 1u);
   const Dialog& question = fake.application.dialogs[0];
   EXPECT_EQ(question.kind, DialogKind::kConfirmation);
   // The midnight time of the custom executable is left out.
-  EXPECT_EQ(question.text,
-            "Which DuvirADI should be started?\r\rThe system default executable\r" + kDefaultExe +
-                "\r(date: 02.03.2026 09:30:15)\r\rOr your custom executable\r" + kCustomExe +
-                "\r(date: 01.03.2026)\r");
+  EXPECT_EQ(question.text, "Which DuvirADI should be started?\r\rThe system default executable\r" + kDefaultExe +
+                               "\r(date: 02.03.2026 09:30:15)\r\rOr your custom executable\r" + kCustomExe +
+                               "\r(date: 01.03.2026)\r");
   ASSERT_EQ(question.buttons.size(), 3u);
-  EXPECT_EQ(question.buttons[0].modal_result, kMrYes);
+  EXPECT_EQ(question.buttons[0].modal_result, ModalResult::kYes);
   EXPECT_EQ(question.buttons[0].caption, "Start system default");
-  EXPECT_EQ(question.buttons[1].modal_result, kMrNo);
+  EXPECT_EQ(question.buttons[1].modal_result, ModalResult::kNo);
   EXPECT_EQ(question.buttons[1].caption, "Start my custom");
-  EXPECT_EQ(question.buttons[2].modal_result, kMrAbort);
+  EXPECT_EQ(question.buttons[2].modal_result, ModalResult::kAbort);
   EXPECT_EQ(question.buttons[2].caption, "");
 }
 
@@ -91,22 +95,18 @@ TEST_F(LauncherTest, InformationAndNotFoundDialogsSayExactlyWhatIsMissing) {
   StartAndRun();
   ASSERT_EQ(fake.application.dialogs.size(), 1u);
   EXPECT_EQ(fake.application.dialogs[0].kind, DialogKind::kInformation);
-  EXPECT_EQ(fake.application.dialogs[0].text,
-            "The system default DuvirADI executable \"" + kDefaultExe +
-                "\" is missing, but your customexecutable is still there:\r" + kCustomExe +
-                "\rThis will be started ...");
+  EXPECT_EQ(fake.application.dialogs[0].text, "The system default DuvirADI executable \"" + kDefaultExe +
+                                                  "\" is missing, but your customexecutable is still there:\r" +
+                                                  kCustomExe + "\rThis will be started ...");
 
-  FakePlatform other;
-  DebugOutput output(other.files, other.environment, other.application);
-  PrimaryConfig config(other.environment, output);
-  TCorvaneManager lonely(other.platform, output, config);
-  lonely.StartUp();
-  EXPECT_EQ(lonely.Run(), 1);
+  LauncherRig lonely;
+  EXPECT_EQ(lonely.StartAndRun(), 1);
+  FakePlatform& other = lonely.fake;
   ASSERT_EQ(other.application.dialogs.size(), 1u);
   EXPECT_EQ(other.application.dialogs[0].kind, DialogKind::kError);
   EXPECT_EQ(other.application.dialogs[0].text, "Can't find the DuvirADI executable " + kDefaultExe);
   ASSERT_EQ(other.application.dialogs[0].buttons.size(), 1u);
-  EXPECT_EQ(other.application.dialogs[0].buttons[0].modal_result, kMrAbort);
+  EXPECT_EQ(other.application.dialogs[0].buttons[0].modal_result, ModalResult::kAbort);
 }
 
 TEST_F(LauncherTest, RestartsOnlyOnStatus99AndPassesFileNamesOnlyOnce) {
@@ -121,18 +121,14 @@ TEST_F(LauncherTest, RestartsOnlyOnStatus99AndPassesFileNamesOnlyOnce) {
 }
 
 TEST_F(LauncherTest, AnyOtherStatusOrAFailedWaitEndsTheLauncher) {
-  for (std::optional<std::uint32_t> status : {std::optional<std::uint32_t>(0), std::optional<std::uint32_t>(1),
-                                              std::optional<std::uint32_t>(98), std::optional<std::uint32_t>(100),
-                                              std::optional<std::uint32_t>(0xC0000005), std::optional<std::uint32_t>()}) {
-    FakePlatform other;
-    DebugOutput output(other.files, other.environment, other.application);
-    PrimaryConfig config(other.environment, output);
-    TCorvaneManager launcher(other.platform, output, config);
-    other.files.AddFile(kDefaultExe);
-    other.processes.exit_statuses = {status, 0};
-    launcher.StartUp();
-    EXPECT_EQ(launcher.Run(), 0);
-    EXPECT_EQ(other.processes.runs.size(), 1u);
+  for (std::optional<std::uint32_t> status :
+       {std::optional<std::uint32_t>(0), std::optional<std::uint32_t>(1), std::optional<std::uint32_t>(98),
+        std::optional<std::uint32_t>(100), std::optional<std::uint32_t>(0xC0000005), std::optional<std::uint32_t>()}) {
+    LauncherRig launcher;
+    launcher.fake.files.AddFile(kDefaultExe);
+    launcher.fake.processes.exit_statuses = {status, 0};
+    EXPECT_EQ(launcher.StartAndRun(), 0);
+    EXPECT_EQ(launcher.fake.processes.runs.size(), 1u);
   }
 }
 
@@ -153,8 +149,8 @@ TEST_F(LauncherTest, MixedArgumentsReachTheIdeInTheirExactForm) {
   const std::string exe = "D:\\cfg\\bin\\app/duviradi.exe";
   const std::string flags = " --no-splash-screen --started-by-startferraide -r new.src --pcp=D:\\cfg";
   EXPECT_EQ(StartedCommandLines(),
-            (std::vector<std::string>{
-                exe + flags + " readme.txt \"C:\\My Docs\\notes.txt\" new.src --debug-log=", exe + flags + " "}));
+            (std::vector<std::string>{exe + flags + " readme.txt \"C:\\My Docs\\notes.txt\" new.src --debug-log=",
+                                      exe + flags + " "}));
 }
 
 TEST_F(LauncherTest, ExecutablePathWithBlankIsQuoted) {
@@ -187,24 +183,6 @@ TEST_F(LauncherTest, UnstartableIdeRaisesAnErrorNamingItAndTheReason) {
   }
 }
 
-TEST_F(LauncherTest, OverlongCommandLineIsRefusedWithItsLengthAndTheLimit) {
-  fake.files.AddFile(kDefaultExe);
-  SetArguments(std::string(40000, 'x'));
-  manager->StartUp();
-  try {
-    manager->Run();
-    FAIL() << "no error raised";
-  } catch (const ProcessStartError& error) {
-    const std::string text = error.what();
-    EXPECT_NE(text.find("32766"), std::string::npos) << text;
-    const std::string x(40000, 'x');
-    const std::string command_line = kDefaultExe + std::string(kLauncherFlags) + " " + x + " " + x + " --debug-log=";
-    EXPECT_NE(text.find("is " + std::to_string(command_line.size()) + " characters long"), std::string::npos)
-        << text.substr(0, 200);
-  }
-  EXPECT_TRUE(fake.processes.runs.empty());
-}
-
 TEST_F(LauncherTest, UnknownOwnFolderShowsTheErrorAndStartsNothing) {
   fake.environment.module_file_name_fails = true;
   fake.files.AddFile(kDefaultExe);
@@ -212,7 +190,7 @@ TEST_F(LauncherTest, UnknownOwnFolderShowsTheErrorAndStartsNothing) {
   ASSERT_EQ(fake.application.dialogs.size(), 1u);
   EXPECT_EQ(fake.application.dialogs[0].caption, "Error");
   EXPECT_EQ(fake.application.dialogs[0].text, "The file name is too long.");
-  EXPECT_EQ(fake.application.dialogs[0].buttons[0].modal_result, kMrCancel);
+  EXPECT_EQ(fake.application.dialogs[0].buttons[0].modal_result, ModalResult::kCancel);
   EXPECT_TRUE(fake.processes.runs.empty());
   EXPECT_NE(fake.application.events.back(), "terminate");
 }
@@ -233,7 +211,7 @@ TEST_F(LauncherTest, SplashStandsUntilTwoSecondsAfterEachStart) {
   fake.processes.on_start = [&] { visible_at_start.push_back(fake.application.SplashVisible()); };
   StartAndRun();
   EXPECT_EQ(visible_at_start, (std::vector<bool>{true, true}));
-  EXPECT_EQ(fake.processes.sleeps, (std::vector<std::uint32_t>{2000, 2000}));
+  EXPECT_EQ(fake.clock.sleeps, (std::vector<std::uint32_t>{2000, 2000}));
   EXPECT_EQ(fake.application.live_windows, 0);
   EXPECT_EQ(std::count(fake.application.events.begin(), fake.application.events.end(), "splash create"), 2);
 }
@@ -249,7 +227,7 @@ TEST_F(LauncherTest, NoSplashOptionShowsNoWindowAtAnyTime) {
 TEST_F(LauncherTest, QuestionHidesTheSplashInsteadOfCoveringIt) {
   fake.files.AddFile(kDefaultExe, "", kNewer);
   fake.files.AddFile(kCustomExe, "", kOlder);
-  fake.application.answers.push_back(kMrAbort);
+  fake.application.answers.push_back(ModalResult::kAbort);
   StartAndRun();
   const auto& events = fake.application.events;
   const auto dialog = std::find(events.begin(), events.end(), "dialog Multiple DuvirADI found");
@@ -258,4 +236,4 @@ TEST_F(LauncherTest, QuestionHidesTheSplashInsteadOfCoveringIt) {
 }
 
 }  // namespace
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

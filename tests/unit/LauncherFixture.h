@@ -6,29 +6,29 @@
 #include <string>
 #include <vector>
 
+#include "base/Text.h"
 #include "cmdline/DebugOutput.h"
 #include "config/PrimaryConfig.h"
 #include "launcher/CorvaneManager.h"
 #include "splash/Splash.h"
 #include "tests/fakes/FakePlatform.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 
 inline const std::string kLauncherExe = "C:\\Tools\\Launcher\\startduviradi.exe";
 inline const std::string kDefaultExe = "C:\\Tools\\Launcher\\app/duviradi.exe";
 inline const std::string kCustomExe = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.exe";
 
-// A launcher wired to the fakes; debug lines without a log file land in
-// `standard_output`, which the real program does not have.
-class LauncherTest : public ::testing::Test {
- protected:
-  ~LauncherTest() override {
-    manager.reset();
-    EXPECT_EQ(SplashForm, nullptr);
-  }
+// A launcher wired to the fakes, as the program entry wires the real one;
+// debug lines without a log file land in `standard_output`, which the real
+// program does not have.
+struct LauncherRig {
+  LauncherRig() { RegisterSplashResources(); }
 
-  void SetArguments(const std::string& arguments) {
-    fake.environment.command_line = kLauncherExe + (arguments.empty() ? "" : " " + arguments);
+  // The launcher's command line after its own path; split as the entry does.
+  void SetArguments(const std::string& text) {
+    fake.environment.command_line = kLauncherExe + (text.empty() ? "" : " " + text);
+    arguments = SplitCommandLine(fake.environment.command_line);
   }
 
   // StartUp and Run, as the program entry calls them.
@@ -44,12 +44,22 @@ class LauncherTest : public ::testing::Test {
   }
 
   FakePlatform fake;
+  StringList arguments = SplitCommandLine(fake.environment.command_line);
   std::vector<std::string> standard_output;
-  DebugOutput debug_output{fake.files, fake.environment, fake.application,
+  DebugOutput debug_output{fake.files, fake.environment, fake.application, arguments,
                            [this](const std::string& line) { standard_output.push_back(line); }};
-  PrimaryConfig primary_config{fake.environment, debug_output};
+  PrimaryConfig primary_config{fake.environment,
+                               [this](std::string_view line) { debug_output.WriteDebugLine({line}); }};
   std::unique_ptr<TCorvaneManager> manager =
-      std::make_unique<TCorvaneManager>(fake.platform, debug_output, primary_config);
+      std::make_unique<TCorvaneManager>(fake.platform, arguments, debug_output, primary_config);
 };
 
-}  // namespace duviradi::testing
+class LauncherTest : public ::testing::Test, protected LauncherRig {
+ protected:
+  ~LauncherTest() override {
+    manager.reset();
+    EXPECT_EQ(SplashForm, nullptr);
+  }
+};
+
+}  // namespace duviradi::testkit

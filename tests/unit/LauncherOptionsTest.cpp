@@ -1,13 +1,12 @@
-#include "cmdline/LauncherOptions.h"
-
 #include <gtest/gtest.h>
 
+#include "cmdline/LauncherOptions.h"
 #include "tests/fakes/FakePlatform.h"
 
 namespace duviradi {
 namespace {
 
-using testing::FakePlatform;
+using testkit::FakePlatform;
 
 struct OptionsCase {
   const char* name;
@@ -28,7 +27,8 @@ class ReadLauncherOptionsTest : public ::testing::TestWithParam<OptionsCase> {
 
   FakePlatform fake;
   std::vector<std::string> lines;
-  DebugOutput debug_output{fake.files, fake.environment, fake.application,
+  StringList no_arguments;
+  DebugOutput debug_output{fake.files, fake.environment, fake.application, no_arguments,
                            [this](const std::string& line) { lines.push_back(line.substr(0, line.size() - 2)); }};
 };
 
@@ -65,18 +65,34 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     true,
                     {"Adding \"--debug\" as a parameter", "Adding \"--pcp=D:\\cfg\" as a parameter"}},
-        OptionsCase{"TwoDebug", {"--debug", "--debug"}, {kDebugLog, "--debug", kDebugLog, "--debug"}, 0, true,
+        OptionsCase{"TwoDebug",
+                    {"--debug", "--debug"},
+                    {kDebugLog, "--debug", kDebugLog, "--debug"},
+                    0,
+                    true,
                     {"Adding \"--debug\" as a parameter", "Adding \"--debug\" as a parameter"}},
-        OptionsCase{"NotDebug", {"--DEBUG", "--debug=1"}, {"--DEBUG", "--debug=1"}, 0, true,
+        OptionsCase{"NotDebug",
+                    {"--DEBUG", "--debug=1"},
+                    {"--DEBUG", "--debug=1"},
+                    0,
+                    true,
                     {"Adding \"--DEBUG\" as a parameter", "Adding \"--debug=1\" as a parameter"}},
         OptionsCase{"Pid", {"--ferraide-pid=1234"}, {}, 1234, true, {}},
         OptionsCase{"PidBlanksAndSign", {"--ferraide-pid= \t-5"}, {}, -5, true, {}},
         OptionsCase{"PidGarbage", {"--ferraide-pid=12x"}, {}, 0, true, {"Failed to parse --ferraide-pid=12x"}},
         OptionsCase{"PidEmpty", {"--ferraide-pid="}, {}, 0, true, {"Failed to parse --ferraide-pid="}},
         OptionsCase{"PidLastWins", {"--ferraide-pid=5", "--ferraide-pid=7"}, {}, 7, true, {}},
-        OptionsCase{"PidLastFails", {"--ferraide-pid=5", "--ferraide-pid=x"}, {}, 0, true,
+        OptionsCase{"PidLastFails",
+                    {"--ferraide-pid=5", "--ferraide-pid=x"},
+                    {},
+                    0,
+                    true,
                     {"Failed to parse --ferraide-pid=x"}},
-        OptionsCase{"PidCapitals", {"--FERRAIDE-PID=5"}, {"--FERRAIDE-PID=5"}, 0, true,
+        OptionsCase{"PidCapitals",
+                    {"--FERRAIDE-PID=5"},
+                    {"--FERRAIDE-PID=5"},
+                    0,
+                    true,
                     {"Adding \"--FERRAIDE-PID=5\" as a parameter"}},
         OptionsCase{"NoSplash", {"--NSC", "--No-Splash-Screen"}, {}, 0, false, {}},
         OptionsCase{"NotNoSplash", {"--nsc=1"}, {"--nsc=1"}, 0, true, {"Adding \"--nsc=1\" as a parameter"}},
@@ -85,19 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"Directory", {"C:\\Work"}, {"C:\\Work"}, 0, true, {"Adding \"C:\\Work\" as a parameter"}},
         OptionsCase{"Empty", {""}, {""}, 0, true, {"Adding \"\" as a parameter"}},
         OptionsCase{"DashIsNeverAFile", {"-foo"}, {"-foo"}, 0, true, {"Adding \"-foo\" as a parameter"}},
-        OptionsCase{"BlankIsQuotedAfterwards", {"--pcp=C:\\My Config", "a\tb"}, {"\"--pcp=C:\\My Config\"", "a\tb"},
-                    0, true,
+        OptionsCase{"BlankIsQuotedAfterwards",
+                    {"--pcp=C:\\My Config", "a\tb"},
+                    {"\"--pcp=C:\\My Config\"", "a\tb"},
+                    0,
+                    true,
                     {"Adding \"--pcp=C:\\My Config\" as a parameter", "Adding \"a\tb\" as a parameter"}},
         OptionsCase{"RestartPauseStays", {"-r"}, {"-r"}, 0, true, {"Adding \"-r\" as a parameter"}}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadLauncherOptionsQuotingTest, DefaultDirectoryWithBlankQuotesTheGeneratedItem) {
   FakePlatform fake;
-  DebugOutput debug_output{fake.files, fake.environment, fake.application};
+  const StringList no_arguments;
+  DebugOutput debug_output{fake.files, fake.environment, fake.application, no_arguments};
   const StringList arguments = {"launch.exe", "--debug"};
-  const LauncherOptionSources sources{
-      arguments, [](const std::string&) { return false; },
-      [] { return std::string("C:\\Users\\A B\\corvane\\"); }, debug_output};
+  const LauncherOptionSources sources{arguments, [](const std::string&) { return false; },
+                                      [] { return std::string("C:\\Users\\A B\\corvane\\"); }, debug_output};
   StringList parameters;
   std::int32_t process_id = 0;
   bool splash_wanted = true;
@@ -112,10 +131,20 @@ struct PidCase {
 
 TEST(ParseProcessIdTest, AcceptsSignedDecimalWithin32Bits) {
   const PidCase cases[] = {
-      {"1234", 1234},       {"  42", 42},     {"\t+7", 7},           {"-5", -5},
-      {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}, {"2147483648", std::nullopt},
-      {"-2147483649", std::nullopt}, {"99999999999999999999", std::nullopt}, {"", std::nullopt},
-      {"-", std::nullopt},  {"12x", std::nullopt}, {"12 ", std::nullopt}, {"0x10", std::nullopt},
+      {"1234", 1234},
+      {"  42", 42},
+      {"\t+7", 7},
+      {"-5", -5},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"12x", std::nullopt},
+      {"12 ", std::nullopt},
+      {"0x10", std::nullopt},
   };
   for (const PidCase& c : cases) EXPECT_EQ(ParseProcessId(c.text), c.expected) << "text: " << c.text;
 }

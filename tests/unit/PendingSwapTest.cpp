@@ -2,7 +2,7 @@
 
 #include "tests/unit/LauncherFixture.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 namespace {
 
 const std::string kDir = "C:\\T\\";
@@ -33,33 +33,32 @@ class SwapPendingExecutableTest : public LauncherTest, public ::testing::WithPar
 TEST_P(SwapPendingExecutableTest, MovesThePendingBuildIntoPlace) {
   const SwapCase& c = GetParam();
   Lay(c.pending, c.current, c.previous);
-  EXPECT_EQ(manager->SwapPendingExecutable(kDir), kMrOk);
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
   EXPECT_FALSE(c.pending && fake.files.Has(kPending));
   EXPECT_EQ(ContentOrEmpty(kCurrent), c.current_after);
   EXPECT_EQ(ContentOrEmpty(kPrevious), c.previous_after);
   EXPECT_TRUE(fake.application.dialogs.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SwapPendingExecutableTest,
-    ::testing::Values(SwapCase{"NoPending", false, true, true, "cur", "old"},
-                      SwapCase{"NoPendingNothingElse", false, false, false, "", ""},
-                      SwapCase{"NoCurrent", true, false, true, "new", "old"},
-                      SwapCase{"NoPrevious", true, true, false, "new", "cur"},
-                      SwapCase{"All", true, true, true, "new", "cur"}),
-    [](const ::testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SwapPendingExecutableTest,
+                         ::testing::Values(SwapCase{"NoPending", false, true, true, "cur", "old"},
+                                           SwapCase{"NoPendingNothingElse", false, false, false, "", ""},
+                                           SwapCase{"NoCurrent", true, false, true, "new", "old"},
+                                           SwapCase{"NoPrevious", true, true, false, "new", "cur"},
+                                           SwapCase{"All", true, true, true, "new", "cur"}),
+                         [](const ::testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, SwapWithoutPendingTouchesNothing) {
   fake.files.AddFile(kCurrent, "cur");
   fake.files.AddFile(kPrevious, "old");
-  EXPECT_EQ(manager->SwapPendingExecutable(kDir), kMrOk);
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
   EXPECT_TRUE(fake.files.operations.empty());
 }
 
 TEST_F(LauncherTest, SwapTakesAFolderBearingThePendingNameForNoPendingFile) {
   fake.files.AddDirectory(kPending);
   fake.files.AddFile(kCurrent, "cur");
-  EXPECT_EQ(manager->SwapPendingExecutable(kDir), kMrOk);
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
   EXPECT_TRUE(fake.files.operations.empty());
 }
 
@@ -67,7 +66,7 @@ TEST_F(LauncherTest, SwapFormsTheSameNamesWithOrWithoutTrailingBackslash) {
   fake.files.AddFile(kPending, "new");
   fake.files.AddFile(kCurrent, "cur");
   fake.files.AddFile(kPrevious, "old");
-  EXPECT_EQ(manager->SwapPendingExecutable("C:\\T"), kMrOk);
+  EXPECT_EQ(manager->SwapPendingExecutable("C:\\T"), ModalResult::kOk);
   EXPECT_EQ(fake.files.operations,
             (std::vector<std::string>{"remove " + kPrevious, "rename " + kCurrent + " -> " + kPrevious,
                                       "rename " + kPending + " -> " + kCurrent}));
@@ -89,19 +88,19 @@ TEST_P(SwapFailureTest, ReportsStopsAndLosesNoBuild) {
   fake.files.AddFile(kPrevious, "old");
   fake.files.Lock(c.locked, "Sharing violation.");
 
-  EXPECT_EQ(manager->SwapPendingExecutable(kDir), kMrAbort);
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kAbort);
   ASSERT_EQ(fake.application.dialogs.size(), 1u);
   const Dialog& dialog = fake.application.dialogs[0];
   EXPECT_EQ(dialog.caption, "");
   EXPECT_EQ(dialog.kind, DialogKind::kError);
   ASSERT_EQ(dialog.buttons.size(), 1u);
-  EXPECT_EQ(dialog.buttons[0].modal_result, kMrOk);
+  EXPECT_EQ(dialog.buttons[0].modal_result, ModalResult::kOk);
   EXPECT_EQ(dialog.text, c.message);
   EXPECT_EQ(fake.files.Snapshot(), c.after);
 
   // Once nothing holds the file any more, the next start completes the swap.
   fake.files.Unlock(c.locked);
-  EXPECT_EQ(manager->SwapPendingExecutable(kDir), kMrOk);
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
   EXPECT_EQ(fake.files.Content(kCurrent), "new");
   EXPECT_FALSE(fake.files.Has(kPending));
 }
@@ -109,15 +108,18 @@ TEST_P(SwapFailureTest, ReportsStopsAndLosesNoBuild) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, SwapFailureTest,
     ::testing::Values(
-        FailureCase{"PreviousHeld", "C:\\T\\app/duviradi.old.exe",
+        FailureCase{"PreviousHeld",
+                    "C:\\T\\app/duviradi.old.exe",
                     "Can't delete \"C:\\T\\app/duviradi.old.exe\"\rSharing violation.",
                     {{"c:\\t\\app\\duviradi.new.exe", "new"},
                      {"c:\\t\\app\\duviradi.exe", "cur"},
                      {"c:\\t\\app\\duviradi.old.exe", "old"}}},
-        FailureCase{"CurrentHeld", "C:\\T\\app/duviradi.exe",
+        FailureCase{"CurrentHeld",
+                    "C:\\T\\app/duviradi.exe",
                     "Can't rename \"C:\\T\\app/duviradi.exe\" to \"C:\\T\\app/duviradi.old.exe\"\rSharing violation.",
                     {{"c:\\t\\app\\duviradi.new.exe", "new"}, {"c:\\t\\app\\duviradi.exe", "cur"}}},
-        FailureCase{"PendingHeld", "C:\\T\\app/duviradi.new.exe",
+        FailureCase{"PendingHeld",
+                    "C:\\T\\app/duviradi.new.exe",
                     "Can't rename \"C:\\T\\app/duviradi.new.exe\" to \"C:\\T\\app/duviradi.exe\"\rSharing violation.",
                     {{"c:\\t\\app\\duviradi.new.exe", "new"}, {"c:\\t\\app\\duviradi.old.exe", "cur"}}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
@@ -135,4 +137,4 @@ TEST_F(LauncherTest, FailedSwapInTheLauncherFolderStartsNothingAndSkipsTheCustom
 }
 
 }  // namespace
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

@@ -1,25 +1,23 @@
-#include "config/PrimaryConfig.h"
-
 #include <gtest/gtest.h>
 
+#include "config/PrimaryConfig.h"
 #include "tests/fakes/FakePlatform.h"
 
 namespace duviradi {
 namespace {
 
-using testing::FakePlatform;
+using testkit::FakePlatform;
 
 class PrimaryConfigTest : public ::testing::Test {
  protected:
   FakePlatform fake;
   std::vector<std::string> lines;
-  DebugOutput output{fake.files, fake.environment, fake.application,
-                     [this](const std::string& line) { lines.push_back(line); }};
+  // Lines as the program's debug output would write them, without a log file.
+  PrimaryConfig::DebugLine output = [this](std::string_view line) { lines.push_back(std::string(line) + "\r\n"); };
 };
 
 TEST_F(PrimaryConfigTest, DefaultsToLocalAppDataWithoutTrailingBackslash) {
-  EXPECT_EQ(PrimaryConfig(fake.environment, output).GetPrimaryConfigPath(),
-            "C:\\Users\\U\\AppData\\Local\\corvane");
+  EXPECT_EQ(PrimaryConfig(fake.environment, output).GetPrimaryConfigPath(), "C:\\Users\\U\\AppData\\Local\\corvane");
   fake.environment.local_app_data = "C:\\Users\\\xc3\x9c\\AppData\\Local\\";
   EXPECT_EQ(PrimaryConfig(fake.environment, output).GetPrimaryConfigPath(),
             "C:\\Users\\\xc3\x9c\\AppData\\Local\\corvane");

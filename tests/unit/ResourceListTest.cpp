@@ -1,10 +1,9 @@
-#include "splash/ResourceList.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
+#include "splash/ResourceList.h"
 #include "splash/Splash.h"
 #include "tests/fakes/FakePlatform.h"
 
@@ -24,7 +23,7 @@ TEST(ResourceListTest, LooksUpWithoutCaseAndStoresTheTypeInUpperCase) {
 }
 
 TEST(ResourceListTest, LoadingReportsAMissingEntryAndAnUnknownType) {
-  testing::FakePlatform fake;
+  testkit::FakePlatform fake;
   ResourceList list;
   list.Register("notes", "txt", {"hello"});
   EXPECT_THROW(
@@ -50,7 +49,8 @@ TEST(ResourceListTest, LoadingReportsAMissingEntryAndAnUnknownType) {
 }
 
 TEST(ResourceListTest, RegisteredSplashLogoIsTheCommittedPicture) {
-  ASSERT_EQ(SplashForm, nullptr);  // also links the module that registers the picture
+  RegisterSplashResources();
+  RegisterSplashResources();  // a second call registers nothing twice
   const ResourceEntry* entry = InProgramResources().Find("splash_logo");
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->type, "PNG");
@@ -68,9 +68,9 @@ TEST(ResourceListTest, RegisteredSplashLogoIsTheCommittedPicture) {
   };
   EXPECT_EQ(read32(16), 450u);
   EXPECT_EQ(read32(20), 300u);
-  EXPECT_EQ(byte(24), 8);   // bit depth
-  EXPECT_EQ(byte(25), 6);   // colour type: RGBA
-  EXPECT_EQ(byte(28), 0);   // no interlace
+  EXPECT_EQ(byte(24), 8);  // bit depth
+  EXPECT_EQ(byte(25), 6);  // colour type: RGBA
+  EXPECT_EQ(byte(28), 0);  // no interlace
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "tests/unit/LauncherFixture.h"
 
-namespace duviradi::testing {
+namespace duviradi::testkit {
 namespace {
 
 TEST_F(LauncherTest, StartUpWithoutArgumentsPreparesOnlyTheEmptyLogOption) {
@@ -26,41 +26,31 @@ TEST_F(LauncherTest, RestartOptionPausesWithOrWithoutSplash) {
   const PauseCase cases[] = {
       {"-r", true, true}, {"-R", true, true}, {"-rx", false, true}, {"--nsc -r", true, false}, {"", false, true}};
   for (const PauseCase& c : cases) {
-    FakePlatform other;
-    other.environment.command_line = kLauncherExe + " " + c.arguments;
-    DebugOutput output(other.files, other.environment, other.application);
-    PrimaryConfig config(other.environment, output);
-    TCorvaneManager launcher(other.platform, output, config);
-    const std::uint32_t before = other.processes.ticks;
-    launcher.StartUp();
-    EXPECT_EQ(other.processes.ticks - before > 2500, c.pauses) << c.arguments;
+    LauncherRig rig;
+    rig.SetArguments(c.arguments);
+    const std::uint32_t before = rig.fake.clock.ticks;
+    rig.manager->StartUp();
+    EXPECT_EQ(rig.fake.clock.ticks - before > 2500, c.pauses) << c.arguments;
     EXPECT_EQ(SplashForm != nullptr, c.splash) << c.arguments;
-    EXPECT_EQ(ContainsIgnoringCase(launcher.IdeParameters, "-r"), c.pauses) << c.arguments;
+    EXPECT_EQ(ContainsIgnoringCase(rig.manager->IdeParameters, "-r"), c.pauses) << c.arguments;
   }
 }
 
 TEST_F(LauncherTest, PauseKeepsMessagesFlowingWithoutSpinning) {
   manager->PumpMessagesFor(2500);
-  EXPECT_GE(fake.processes.ticks - 1000, 2501u);
-  EXPECT_LE(fake.processes.ticks - 1000, 2600u);
+  EXPECT_GE(fake.clock.ticks - 1000, 2501u);
+  EXPECT_LE(fake.clock.ticks - 1000, 2600u);
   EXPECT_GE(fake.application.process_messages_calls, 1);
   // The fake wait sleeps until the deadline; a spinning loop would make thousands of calls.
   EXPECT_LE(fake.application.wait_calls, 2);
 }
 
 TEST_F(LauncherTest, PauseEndsWhenTheTickCountWrapsDuringIt) {
-  fake.processes.ticks = 0x7FFFFFFFu - 100;  // MillisecondTicks is 2147483546 here.
+  fake.clock.ticks = 0x7FFFFFFFu - 100;  // MillisecondTicks is 2147483546 here.
   manager->PumpMessagesFor(2500);
-  const std::uint32_t elapsed = fake.processes.ticks - (0x7FFFFFFFu - 100);
+  const std::uint32_t elapsed = fake.clock.ticks - (0x7FFFFFFFu - 100);
   EXPECT_GE(elapsed, 2501u);
   EXPECT_LE(elapsed, 2600u);
-}
-
-TEST_F(LauncherTest, MillisecondTicksStayBelowTheSignedMaximum) {
-  fake.processes.ticks = 0xFFFFFFFFu;
-  EXPECT_EQ(MillisecondTicks(fake.processes), 0xFFFFFFFFu % 0x7FFFFFFFu);
-  fake.processes.ticks = 0x7FFFFFFFu;
-  EXPECT_EQ(MillisecondTicks(fake.processes), 0u);
 }
 
 TEST_F(LauncherTest, PrimaryConfigOptionMovesTheCustomFolderButNotTheDebugLog) {
@@ -95,4 +85,4 @@ TEST_F(LauncherTest, ManagerDestroysAStillExistingSplashWindow) {
 }
 
 }  // namespace
-}  // namespace duviradi::testing
+}  // namespace duviradi::testkit

@@ -1,6 +1,6 @@
-#include "config/WindowsPath.h"
-
 #include <gtest/gtest.h>
+
+#include "base/WindowsPath.h"
 
 namespace duviradi {
 namespace {
@@ -24,18 +24,14 @@ TEST_P(ExpandPathTest, ExpandsLikeWindows) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, ExpandPathTest,
     ::testing::Values(
-        ExpandCase{"cfg", "C:\\work", "C:\\work\\cfg"},
-        ExpandCase{"D:\\conf\\", "C:\\work", "D:\\conf\\"},
+        ExpandCase{"cfg", "C:\\work", "C:\\work\\cfg"}, ExpandCase{"D:\\conf\\", "C:\\work", "D:\\conf\\"},
         ExpandCase{"d:/conf/../cfg", "C:\\work", "D:\\cfg"},
         ExpandCase{"\\\\server\\share\\a\\..\\..\\b", "C:\\work", "\\\\server\\share\\b"},
-        ExpandCase{"C:foo", "D:\\other", "C:\\src\\lib\\foo"},
-        ExpandCase{"c:foo", "C:\\work", "C:\\work\\foo"},
+        ExpandCase{"C:foo", "D:\\other", "C:\\src\\lib\\foo"}, ExpandCase{"c:foo", "C:\\work", "C:\\work\\foo"},
         ExpandCase{"\\top\\x", "E:\\work\\deep", "E:\\top\\x"},
         ExpandCase{"\\top", "\\\\srv\\share\\dir", "\\\\srv\\share\\top"},
-        ExpandCase{"..\\..\\..\\x", "C:\\a", "C:\\x"},
-        ExpandCase{".\\x\\.\\y\\", "C:\\work", "C:\\work\\x\\y\\"},
-        ExpandCase{"..", "C:\\work", "C:\\"},
-        ExpandCase{"", "C:\\work", "C:\\work"},
+        ExpandCase{"..\\..\\..\\x", "C:\\a", "C:\\x"}, ExpandCase{".\\x\\.\\y\\", "C:\\work", "C:\\work\\x\\y\\"},
+        ExpandCase{"..", "C:\\work", "C:\\"}, ExpandCase{"", "C:\\work", "C:\\work"},
         ExpandCase{"C:\\Program Files\\Ünïcode\\", "D:\\", "C:\\Program Files\\Ünïcode\\"}));
 
 TEST(WindowsPathTest, JoinsWithExactlyOneBackslash) {
@@ -62,9 +58,13 @@ namespace {
 TEST(ExpandPathRegressionTest, ExpandingAnExpandedPathGivesItself) {
   const auto drive_directory = [](char drive) { return std::string(1, drive) + ":\\d"; };
   const std::string crash_current = std::string("\\\\\xff\xff_\xc0\0\0\x11\x05r", 12);
-  for (const auto& [path, current] : std::vector<std::pair<std::string, std::string>>{
-           {"..\\", crash_current}, {"\\\\srv\\", "C:\\"}, {"\\\\", "C:\\"}, {"x", "\\\\srv\\"},
-           {"..\\..", "\\\\srv\\share\\a"}, {"\\\\srv\\\\x\\..", "C:\\"}, {"", "\\\\"}}) {
+  for (const auto& [path, current] : std::vector<std::pair<std::string, std::string>>{{"..\\", crash_current},
+                                                                                      {"\\\\srv\\", "C:\\"},
+                                                                                      {"\\\\", "C:\\"},
+                                                                                      {"x", "\\\\srv\\"},
+                                                                                      {"..\\..", "\\\\srv\\share\\a"},
+                                                                                      {"\\\\srv\\\\x\\..", "C:\\"},
+                                                                                      {"", "\\\\"}}) {
     const std::string once = ExpandPath(path, current, drive_directory);
     EXPECT_EQ(ExpandPath(once, current, drive_directory), once) << path;
   }

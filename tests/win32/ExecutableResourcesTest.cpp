@@ -30,7 +30,7 @@ struct GroupIconEntry {
 class ExecutableResourcesTest : public ::testing::Test {
  protected:
   ExecutableResourcesTest()
-      : path_(Widen(testing::WinePath(DUVIRADI_LAUNCHER_EXE))),
+      : path_(Widen(testkit::WinePath(DUVIRADI_LAUNCHER_EXE))),
         module_(LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
   ~ExecutableResourcesTest() override {
     if (module_ != nullptr) FreeLibrary(module_);

@@ -69,7 +69,7 @@ TEST_F(FileSystemTest, RenameNeverReplacesAnExistingFile) {
 
 TEST_F(FileSystemTest, HeldFileCanBeNeitherDeletedNorRenamed) {
   Write("a.exe", "a");
-  testing::FileHolder holder(Path("a.exe"));
+  testkit::FileHolder holder(Path("a.exe"));
   ASSERT_TRUE(holder.Holding());
   EXPECT_FALSE(files.RemoveFile(Path("a.exe")));
   EXPECT_FALSE(files.LastErrorText().empty());
@@ -85,8 +85,8 @@ TEST_F(FileSystemTest, FileAgeIsTheLocalModificationTimeInTwoSecondSteps) {
   SystemTimeToFileTime(&local, &local_time);
   LocalFileTimeToFileTime(&local_time, &utc);
   {
-    const UniqueFileHandle file(CreateFileW(Widen(Path("a.exe")).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
-                                            OPEN_EXISTING, 0, nullptr));
+    const UniqueFileHandle file(
+        CreateFileW(Widen(Path("a.exe")).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     SetFileTime(file.Get(), nullptr, nullptr, &utc);
   }
   const auto age = files.FileAge(Path("a.exe"));

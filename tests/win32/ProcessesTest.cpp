@@ -30,7 +30,7 @@ class ProcessesTest : public ::testing::Test {
 TEST_F(ProcessesTest, ReportsTheChildsExitStatus) {
   for (const char* status : {"99", "0", "100"}) {
     Script(status);
-    auto child = processes.Start(testing::WinePath(DUVIRADI_FAKE_IDE_EXE) + " --x");
+    auto child = processes.Start(testkit::WinePath(DUVIRADI_FAKE_IDE_EXE) + " --x");
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->WaitForExit(), static_cast<std::uint32_t>(std::stoul(status)));
   }
@@ -42,6 +42,42 @@ TEST_F(ProcessesTest, UnstartableProgramRaisesTheSystemsReason) {
     FAIL() << "started a missing program";
   } catch (const ProcessStartError& error) {
     EXPECT_STRNE(error.what(), "");
+  }
+}
+
+struct LengthCase {
+  std::string command_line;
+  std::size_t utf16_length;  // 0: within the limit
+};
+
+// The limit is counted in UTF-16 units where the text is converted: "é"
+// takes two UTF-8 bytes but one unit, a character beyond U+FFFF four bytes
+// and two units.
+TEST_F(ProcessesTest, CommandLineOverTheLimitIsRefusedWithItsLength) {
+  const std::string missing = "C:\\no\\such\\program.exe ";
+  std::string e_acute;
+  for (int i = 0; i < 20000; ++i) e_acute += "\xc3\xa9";
+  std::string clef;
+  for (int i = 0; i < 16372; ++i) clef += "\xf0\x9d\x84\x9e";
+  const LengthCase cases[] = {
+      {missing + std::string(32766 - missing.size(), 'x'), 0},
+      {missing + std::string(32767 - missing.size(), 'x'), 32767},
+      {missing + e_acute, 0},
+      {missing + clef, missing.size() + 2 * 16372},
+  };
+  for (const LengthCase& c : cases) {
+    try {
+      processes.Start(c.command_line);
+      FAIL() << "started a missing program";
+    } catch (const ProcessStartError& error) {
+      const std::string text = error.what();
+      const bool refused_for_length = text.find("characters long") != std::string::npos;
+      EXPECT_EQ(refused_for_length, c.utf16_length != 0) << text.substr(0, 120);
+      if (c.utf16_length != 0) {
+        EXPECT_EQ(text, "Its command line is " + std::to_string(c.utf16_length) +
+                            " characters long; Windows accepts at most 32766.");
+      }
+    }
   }
 }
 
@@ -57,9 +93,9 @@ TEST_F(ProcessesTest, WaitsForARunningProcessToEnd) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  std::wstring command_line = Widen(testing::WinePath(DUVIRADI_FAKE_IDE_EXE));
-  ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                             &info));
+  std::wstring command_line = Widen(testkit::WinePath(DUVIRADI_FAKE_IDE_EXE));
+  ASSERT_TRUE(
+      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
   processes.WaitForProcessExit(static_cast<std::int32_t>(info.dwProcessId));
   EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0);
   CloseHandle(info.hProcess);

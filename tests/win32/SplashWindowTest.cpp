@@ -11,15 +11,17 @@ namespace {
 
 class SplashWindowTest : public ::testing::Test {
  protected:
+  SplashWindowTest() { RegisterSplashResources(); }
   ~SplashWindowTest() override {
     owner.reset();
     EXPECT_EQ(SplashForm, nullptr);
   }
-  std::optional<testing::WindowSeen> Seen() const {
-    return testing::FindWindowOfClass(GetCurrentProcessId(), L"StartDuvirADI.Splash");
+  std::optional<testkit::WindowSeen> Seen() const {
+    return testkit::FindWindowOfClass(GetCurrentProcessId(), L"StartDuvirADI.Splash");
   }
 
-  Win32Application application;
+  IdleHandlers idle;
+  Win32Application application{idle};
   std::unique_ptr<Component> owner = std::make_unique<Component>();
 };
 
@@ -34,13 +36,13 @@ TEST_F(SplashWindowTest, DecodedPictureIsOpaqueAndOfTheRightSize) {
 }
 
 TEST_F(SplashWindowTest, StartsHiddenAndShowsCentredOnTop) {
-  SplashForm = &owner->Create<TSplashForm>(application);
+  SplashForm = &owner->Create<TSplashForm>(application, idle);
   auto seen = Seen();
   ASSERT_TRUE(seen.has_value());
   EXPECT_FALSE(seen->visible);
   EXPECT_EQ(SplashForm->Image().width, 450);
   EXPECT_EQ(SplashForm->Image().height, 300);
-  EXPECT_TRUE(application.HasIdleHandler(SplashForm));
+  EXPECT_TRUE(idle.Has(SplashForm));
 
   SplashForm->Show();
   SplashForm->RepaintNow();
@@ -53,20 +55,21 @@ TEST_F(SplashWindowTest, StartsHiddenAndShowsCentredOnTop) {
   EXPECT_EQ(seen->rect.top, 390);
   EXPECT_EQ(seen->rect.right - seen->rect.left, 450);
   EXPECT_EQ(seen->rect.bottom - seen->rect.top, 300);
-  EXPECT_EQ(GetWindow(seen->window, GW_OWNER), application.Window());
+  EXPECT_EQ(GetWindow(seen->window, GW_OWNER), application.OwnerWindow());
   EXPECT_NE(GetWindowLongW(seen->window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);  // no taskbar button
   EXPECT_EQ(GetWindowLongW(seen->window, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
 }
 
 TEST_F(SplashWindowTest, WaitingDialogHidesItUntilShownAgain) {
-  SplashForm = &owner->Create<TSplashForm>(application);
+  SplashForm = &owner->Create<TSplashForm>(application, idle);
   SplashForm->Show();
   application.ProcessMessages();
   bool visible_during_dialog = true;
   const int probe = 0;
-  application.AddIdleHandler(&probe, [&](bool&) { visible_during_dialog = SplashForm->IsVisible(); }, false);
-  testing::ShowAndPress(application, {"", "question", DialogKind::kInformation, {{kMrOk, ""}}}, kMrOk);
-  application.RemoveIdleHandler(&probe);
+  idle.Add(
+      &probe, [&](bool&) { visible_during_dialog = SplashForm->IsVisible(); }, false);
+  testkit::ShowAndPress(application, {"", "question", DialogKind::kInformation, {{ModalResult::kOk, ""}}}, IDOK);
+  idle.Remove(&probe);
   EXPECT_FALSE(visible_during_dialog);
   application.ProcessMessages();
   EXPECT_FALSE(SplashForm->IsVisible());
@@ -75,14 +78,14 @@ TEST_F(SplashWindowTest, WaitingDialogHidesItUntilShownAgain) {
 }
 
 TEST_F(SplashWindowTest, DestroyingItOrItsOwnerRemovesTheWindow) {
-  SplashForm = &owner->Create<TSplashForm>(application);
+  SplashForm = &owner->Create<TSplashForm>(application, idle);
   TSplashForm* form = SplashForm;
   owner->Destroy(form);
   EXPECT_EQ(SplashForm, nullptr);
-  EXPECT_FALSE(application.HasIdleHandler(form));
+  EXPECT_FALSE(idle.Has(form));
   EXPECT_FALSE(Seen().has_value());
 
-  SplashForm = &owner->Create<TSplashForm>(application);
+  SplashForm = &owner->Create<TSplashForm>(application, idle);
   owner.reset();
   EXPECT_EQ(SplashForm, nullptr);
   EXPECT_FALSE(Seen().has_value());

@@ -1,23 +1,16 @@
-#include "config/WindowsPath.h"
+#include "base/WindowsPath.h"
 
 #include <utility>
 #include <vector>
 
+#include "base/Text.h"
+
 namespace duviradi {
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool StartsWithDrive(const std::string& path) {
   const char letter = UpperAscii(path.empty() ? '\0' : path[0]);
   return path.size() >= 2 && letter >= 'A' && letter <= 'Z' && path[1] == ':';
-}
-
-std::string WithBackslashes(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
 }
 
 // Splits an absolute path into its root ("C:" or "\\server\share") and the
@@ -63,6 +56,13 @@ std::string Normalise(const std::string& absolute, bool keep_trailing_backslash)
 
 }  // namespace
 
+std::string WithBackslashes(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
 std::string IncludeTrailingBackslash(const std::string& directory) {
   if (directory.empty() || directory.back() == '\\') return directory;
   return directory + '\\';
@@ -77,9 +77,7 @@ std::string DirectoryPart(const std::string& path) {
   return last == std::string::npos ? std::string{} : path.substr(0, last + 1);
 }
 
-std::string FileNamePart(const std::string& path) {
-  return path.substr(DirectoryPart(path).size());
-}
+std::string FileNamePart(const std::string& path) { return path.substr(DirectoryPart(path).size()); }
 
 std::string ExpandPath(const std::string& path, const std::string& current_directory,
                        const std::function<std::string(char drive)>& drive_directory) {

@@ -1,6 +1,6 @@
-#include "config/ExpandFileName.h"
+#include "platform/ExpandFileName.h"
 
-#include "config/WindowsPath.h"
+#include "base/WindowsPath.h"
 
 namespace duviradi {
 

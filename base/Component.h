@@ -30,8 +30,8 @@ class Component {
 
   // Destroys a component this one owns; does nothing for any other.
   void Destroy(const Component* component) {
-    const auto found = std::find_if(owned_.begin(), owned_.end(),
-                                    [component](const auto& owned) { return owned.get() == component; });
+    const auto found =
+        std::find_if(owned_.begin(), owned_.end(), [component](const auto& owned) { return owned.get() == component; });
     if (found == owned_.end()) return;
     std::unique_ptr<Component> doomed = std::move(*found);
     owned_.erase(found);

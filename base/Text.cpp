@@ -1,4 +1,4 @@
-#include "cmdline/CommandLine.h"
+#include "base/Text.h"
 
 #include <algorithm>
 
@@ -9,8 +9,6 @@ bool IsSeparator(char c) {
   const auto code = static_cast<unsigned char>(c);
   return code >= 1 && code <= 32;
 }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -44,9 +42,8 @@ StringList SplitCommandLine(std::string_view command_line) {
 }
 
 std::string QuoteFileName(const std::string& name) {
-  const bool needs_quotes = std::any_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) <= 32 || c == '"';
-  });
+  const bool needs_quotes =
+      std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) <= 32 || c == '"'; });
   if (!needs_quotes) return name;
   std::string quoted = "\"";
   for (char c : name) {
@@ -68,14 +65,21 @@ std::string FormatText(std::string_view format, std::initializer_list<std::strin
   return text.append(format.substr(from));
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperAsciiText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
 }
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 bool ContainsIgnoringCase(const StringList& list, std::string_view value) {

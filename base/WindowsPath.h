@@ -8,6 +8,9 @@
 
 namespace duviradi {
 
+// Forward slashes become backslashes; Windows takes either.
+std::string WithBackslashes(std::string path);
+
 // Appends a backslash unless the text is empty or already ends in one.
 std::string IncludeTrailingBackslash(const std::string& directory);
 

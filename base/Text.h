@@ -1,6 +1,7 @@
 #pragma once
 
-// The command-line text rules that the launcher and the IDE share.
+// Text rules shared by every part of the launcher: splitting and quoting
+// command lines the way the IDE does, formatting, and ASCII case folding.
 
 #include <initializer_list>
 #include <string>
@@ -26,6 +27,11 @@ std::string QuoteFileName(const std::string& name);
 std::string FormatText(std::string_view format, std::initializer_list<std::string_view> values);
 
 bool StartsWith(std::string_view text, std::string_view prefix);
+// Windows compares names and options with only the ASCII letters folded:
+// every comparison of the launcher folds the same way.
+char LowerAscii(char c);
+char UpperAscii(char c);
+std::string UpperAsciiText(std::string_view text);
 // Compares with the letters a to z taken as equal to A to Z.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 bool ContainsIgnoringCase(const StringList& list, std::string_view value);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace duviradi {
+
+enum class DialogKind { kError, kInformation, kConfirmation };
+
+// The code of the button that closed a modal dialog.
+enum class ModalResult { kOk = 1, kCancel = 2, kAbort = 3, kYes = 6, kNo = 7 };
+
+struct DialogButton {
+  ModalResult modal_result = ModalResult::kOk;
+  std::string caption;  // empty: the standard caption of that button
+};
+
+struct Dialog {
+  std::string caption;  // empty: the standard caption of the kind
+  std::string text;
+  DialogKind kind = DialogKind::kError;
+  std::vector<DialogButton> buttons;
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // Closing the dialog without a button answers kCancel.
+  virtual ModalResult Show(const Dialog& dialog) = 0;
+};
+
+}  // namespace duviradi

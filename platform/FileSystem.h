@@ -1,0 +1,52 @@
+#pragma once
+
+// Files as the launcher sees them. Paths are UTF-8 text; the Windows layer
+// converts at its edge.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace duviradi {
+
+// A file's last-modification time in local time, at the two-second
+// resolution of the file-age query.
+struct FileTime {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+
+  // Packs the fields so that a later time compares greater.
+  std::int64_t Stamp() const {
+    return ((((std::int64_t{year} * 16 + month) * 32 + day) * 32 + hour) * 64 + minute) * 64 + second / 2;
+  }
+};
+
+class AppendFile {
+ public:
+  virtual ~AppendFile() = default;
+  virtual void Write(const std::string& text) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // True for an existing file that is not a directory.
+  virtual bool FileExists(const std::string& path) = 0;
+  virtual bool DirectoryExists(const std::string& path) = 0;
+  virtual std::optional<FileTime> FileAge(const std::string& path) = 0;
+  virtual bool RemoveFile(const std::string& path) = 0;
+  // Fails when `to` exists: never replaces a file.
+  virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+  // The system's text for the error that the last failed call above left.
+  virtual std::string LastErrorText() = 0;
+  // Opens for appending, creating the file when missing, shared for reading
+  // and writing with other processes. Null when it cannot be opened.
+  virtual std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) = 0;
+};
+
+}  // namespace duviradi

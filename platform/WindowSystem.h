@@ -1,0 +1,49 @@
+#pragma once
+
+// The GUI application without an event loop: its title and icon, message
+// processing at the points the launcher chooses, and the splash window.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace duviradi {
+
+// Decoded picture, 32-bit BGRA, rows from the top.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+class PictureWindow {
+ public:
+  virtual ~PictureWindow() = default;
+  virtual void Show() = 0;
+  virtual void RepaintNow() = 0;
+  virtual void Hide() = 0;
+  virtual bool IsVisible() const = 0;
+};
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual void Initialize() = 0;
+  // Processes every pending window message without waiting for new ones.
+  virtual void ProcessMessages() = 0;
+  // Blocks until a window message arrives or the time is up.
+  virtual void WaitForMessage(std::uint32_t timeout_ms) = 0;
+  virtual void Terminate() = 0;
+  // Nothing when no decoder is registered for the extension; throws
+  // std::runtime_error when the bytes cannot be decoded.
+  virtual std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) = 0;
+  // `after_paint` runs each time the window has drawn its picture.
+  virtual std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
+                                                            std::function<void()> after_paint) = 0;
+};
+
+}  // namespace duviradi
