@@ -20,6 +20,10 @@
 namespace duviradi {
 
 inline constexpr std::uint32_t kRestartExitStatus = 99;
+// An IDE that asks this many times in a row for a restart, each time sooner
+// than kQuickRestartMs after its start, is stuck in a loop: the user decides.
+inline constexpr int kQuickRestartLimit = 5;
+inline constexpr std::uint32_t kQuickRestartMs = 10000;
 // The IDE gets this long to load before the splash goes.
 inline constexpr std::uint32_t kStartPauseMs = 2000;
 // The pause that the "-r" option asks for before the first start.
@@ -46,6 +50,8 @@ class TCorvaneProcess {
   // Blocks until the IDE has ended; exit status 99 requests a restart.
   void WaitForExit();
   bool RestartRequested() const { return restart_requested_; }
+  // From the start of the IDE to the end of WaitForExit.
+  std::uint32_t LifetimeMs() const { return lifetime_ms_; }
   const std::string& CommandLine() const { return command_line_; }
 
   std::function<void(TCorvaneProcess&)> OnStarted;
@@ -57,6 +63,8 @@ class TCorvaneProcess {
   std::string command_line_;
   std::unique_ptr<RunningProcess> ChildProcess;
   bool restart_requested_ = false;
+  std::uint32_t started_tick_ = 0;
+  std::uint32_t lifetime_ms_ = 0;
 };
 
 class TCorvaneManager : public Component {
@@ -93,12 +101,18 @@ class TCorvaneManager : public Component {
   // The user's short date and long time; the time is left out at midnight.
   std::string DateText(const std::optional<FileTime>& time);
   ModalResult ReportSwapFailure(const std::string& message);
+  // Counts quick restarts in a row; false when the user stops the loop.
+  bool MayRestart(const TCorvaneProcess& run);
+  // Renames a pending file that is not a whole program out of the way and
+  // tells the user; false when the pending file is a program (or unreadable).
+  bool SetAsideIncompleteBuild(const std::string& pending);
   int Finish(int exit_status);
 
   Platform& platform_;
   const StringList& arguments_;
   DebugOutput& debug_output_;
   PrimaryConfig& primary_config_;
+  int quick_restarts_ = 0;
 };
 
 }  // namespace duviradi

@@ -21,6 +21,7 @@ void TCorvaneProcess::Launch() {
   const std::string cannot_start = FormatText("Can't start the DuvirADI executable \"%s\"\r", {executable_path_});
   try {
     ChildProcess = processes_.Start(command_line_);
+    started_tick_ = clock_.TickCount();
   } catch (const ProcessStartError& error) {
     throw ProcessStartError(cannot_start + error.what());
   }
@@ -31,6 +32,7 @@ void TCorvaneProcess::Launch() {
 void TCorvaneProcess::WaitForExit() {
   const auto exit_status = ChildProcess ? ChildProcess->WaitForExit() : std::nullopt;
   restart_requested_ = exit_status.value_or(0) == kRestartExitStatus;
+  lifetime_ms_ = clock_.TickCount() - started_tick_;  // unsigned: right across the wrap
 }
 
 }  // namespace duviradi

@@ -77,6 +77,20 @@ TCorvaneManager::Choice TCorvaneManager::ChooseExecutable(const std::string& def
   return Choice::kNotFound;
 }
 
+bool TCorvaneManager::MayRestart(const TCorvaneProcess& run) {
+  quick_restarts_ = run.LifetimeMs() < kQuickRestartMs ? quick_restarts_ + 1 : 0;
+  if (quick_restarts_ < kQuickRestartLimit) return true;
+  const ModalResult answer = platform_.dialogs.Show(
+      {"DuvirADI keeps restarting",
+       "DuvirADI asked to be started again 5 times in a row, each time within seconds of its start.\rStart it again?",
+       DialogKind::kConfirmation,
+       {{ModalResult::kYes, "Start again"}, {ModalResult::kNo, "Stop"}}});
+  // Closing the question stops, like Stop.
+  if (answer != ModalResult::kYes) return false;
+  quick_restarts_ = 0;
+  return true;
+}
+
 int TCorvaneManager::Run() {
   WaitForPreviousProcess();
 
@@ -108,7 +122,7 @@ int TCorvaneManager::Run() {
     CurrentRun->OnStarted = [this](TCorvaneProcess& sender) { ChildStarted(sender); };
     CurrentRun->Launch();
     CurrentRun->WaitForExit();
-    const bool restart = CurrentRun->RestartRequested();
+    const bool restart = CurrentRun->RestartRequested() && MayRestart(*CurrentRun);
     CurrentRun.reset();
     if (!restart) return Finish(0);
   }

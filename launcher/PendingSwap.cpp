@@ -1,29 +1,84 @@
+#include "base/Text.h"
+#include "base/WindowsPath.h"
 #include "launcher/CorvaneManager.h"
 #include "launcher/IdeExecutables.h"
+#include "launcher/PatientFiles.h"
+#include "launcher/ProgramImage.h"
 
 namespace duviradi {
+namespace {
+
+constexpr std::string_view kCantRename = "Can't rename \"%s\" to \"%s\"\r%s";
+
+// Two launchers started together (Explorer opening several files) would
+// otherwise both move the same files; the name is the same for every
+// launcher of the folder, whatever the letter case of its path.
+std::string SwapLockNameFor(const std::string& directory) {
+  std::string key = UpperAsciiText(WithBackslashes(directory));
+  while (!key.empty() && key.back() == '\\') key.pop_back();
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a: short, stable, no '\' in the name
+  for (const unsigned char c : key) hash = (hash ^ c) * 1099511628211ull;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex(16, '0');
+  for (std::size_t i = 16; i > 0; --i, hash >>= 4) hex[i - 1] = kDigits[hash & 15];
+  return "Local\\StartDuvirADI.Swap." + hex;
+}
+
+}  // namespace
 
 ModalResult TCorvaneManager::ReportSwapFailure(const std::string& message) {
   platform_.dialogs.Show({"", message, DialogKind::kError, {{ModalResult::kOk, ""}}});
   return ModalResult::kAbort;
 }
 
-ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory) {
-  FileSystem& files = platform_.files;
-  const auto [pending, current, previous] = IdeExecutables::In(directory);
-  constexpr std::string_view kCantRename = "Can't rename \"%s\" to \"%s\"\r%s";
+bool TCorvaneManager::SetAsideIncompleteBuild(const std::string& pending) {
+  PatientFiles files(platform_.files, platform_.clock);
+  const auto head = files.ReadHead(pending, kProgramHeadBytes);
+  // Unreadable even after waiting: the rename below reports why.
+  if (!head) return false;
+  const auto problem = ProgramImageProblem(head->bytes, head->size);
+  if (!problem) return false;
+  const std::string set_aside = pending + ".incomplete";
+  std::string outcome;
+  if ((!files.Files().FileExists(set_aside) || files.Remove(set_aside)) && files.Rename(pending, set_aside)) {
+    outcome = FormatText("It was renamed to \"%s\".", {set_aside});
+  } else {
+    outcome = FormatText("It could not be renamed to \"%s\": %s", {set_aside, files.Files().LastErrorText()});
+  }
+  platform_.dialogs.Show({"New build not used",
+                          FormatText("The new build \"%s\" is not a complete program (%s).\r%s The current build is "
+                                     "started.",
+                                     {pending, *problem, outcome}),
+                          DialogKind::kError,
+                          {{ModalResult::kOk, ""}}});
+  return true;
+}
 
-  if (!files.FileExists(pending)) return ModalResult::kOk;
-  if (files.FileExists(current)) {
-    if (files.FileExists(previous) && !files.RemoveFile(previous)) {
-      return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {previous, files.LastErrorText()}));
+ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory) {
+  const auto [pending, current, previous] = IdeExecutables::In(directory);
+  PatientFiles files(platform_.files, platform_.clock);
+  if (!platform_.files.FileExists(pending)) return ModalResult::kOk;
+
+  const std::unique_ptr<HeldLock> lock = platform_.locks.Acquire(SwapLockNameFor(directory));
+  // Another launcher may have put the build in place while this one waited.
+  if (!platform_.files.FileExists(pending)) return ModalResult::kOk;
+  files.RemoveMovedAside(previous);
+  if (SetAsideIncompleteBuild(pending)) return ModalResult::kOk;
+
+  const bool had_current = platform_.files.FileExists(current);
+  if (had_current) {
+    if (platform_.files.FileExists(previous) && !files.RemoveOrMoveAside(previous)) {
+      return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {previous, platform_.files.LastErrorText()}));
     }
-    if (!files.RenameFile(current, previous)) {
-      return ReportSwapFailure(FormatText(kCantRename, {current, previous, files.LastErrorText()}));
+    if (!files.Rename(current, previous)) {
+      return ReportSwapFailure(FormatText(kCantRename, {current, previous, platform_.files.LastErrorText()}));
     }
   }
-  if (!files.RenameFile(pending, current)) {
-    return ReportSwapFailure(FormatText(kCantRename, {pending, current, files.LastErrorText()}));
+  if (!files.Rename(pending, current)) {
+    const std::string message = FormatText(kCantRename, {pending, current, platform_.files.LastErrorText()});
+    // Put the working build back, so the next start still has one.
+    if (had_current) platform_.files.RenameFile(previous, current);
+    return ReportSwapFailure(message);
   }
   return ModalResult::kOk;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace duviradi {
 
@@ -32,6 +33,17 @@ class AppendFile {
   virtual void Write(const std::string& text) = 0;
 };
 
+// What kind of failure the last failed call left. In use: another program
+// holds the file (a sharing or lock violation, or access denied, which is
+// also what deleting a running program's file gives). Such failures pass.
+enum class FileError { kNone, kInUse, kOther };
+
+// The first bytes of a file and its whole size.
+struct FileHead {
+  std::string bytes;
+  std::uint64_t size = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -42,8 +54,17 @@ class FileSystem {
   virtual bool RemoveFile(const std::string& path) = 0;
   // Fails when `to` exists: never replaces a file.
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
-  // The system's text for the error that the last failed call above left.
+  // Clears the read-only attribute; true when the file has none afterwards.
+  virtual bool ClearReadOnly(const std::string& path) = 0;
+  // Up to `max_bytes` from the start of the file; nothing when it can't be read.
+  virtual std::optional<FileHead> ReadHead(const std::string& path, std::size_t max_bytes) = 0;
+  // Full paths of the files whose names match `pattern` ("C:\x\a.*.exe",
+  // one "*" in the name part).
+  virtual std::vector<std::string> FilesMatching(const std::string& pattern) = 0;
+  // The system's text for the error that the last failed call above left,
+  // with the file's path in place of any insert the text has.
   virtual std::string LastErrorText() = 0;
+  virtual FileError LastError() = 0;
   // Opens for appending, creating the file when missing, shared for reading
   // and writing with other processes. Null when it cannot be opened.
   virtual std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) = 0;

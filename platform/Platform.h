@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/Locks.h"
 #include "platform/Processes.h"
 #include "platform/WindowSystem.h"
 
@@ -18,6 +19,7 @@ struct Platform {
   Environment& environment;
   Clock& clock;
   Processes& processes;
+  Locks& locks;
   Dialogs& dialogs;
   WindowSystem& windows;
   // Notified by the platform while a modal dialog waits for input.

@@ -19,7 +19,7 @@ std::string Narrow(std::wstring_view wide) {
   return utf8;
 }
 
-std::string SystemErrorText(DWORD code) {
+std::string SystemErrorText(DWORD code, std::string_view insert) {
   wchar_t* buffer = nullptr;
   const DWORD length =
       FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -28,7 +28,21 @@ std::string SystemErrorText(DWORD code) {
   LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
   if (text.empty()) return "System error " + std::to_string(code);
-  return Narrow(text);
+  std::string narrow = Narrow(text);
+  // Inserts are "%1" to "%99"; the path fills the first, the others go.
+  const auto is_digit = [&narrow](std::size_t at) { return at < narrow.size() && narrow[at] >= '0' && narrow[at] <= '9'; };
+  std::string filled;
+  for (std::size_t i = 0; i < narrow.size(); ++i) {
+    if (narrow[i] != '%' || !is_digit(i + 1) || narrow[i + 1] == '0') {
+      filled += narrow[i];
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (is_digit(end)) ++end;
+    if (narrow.compare(i + 1, end - i - 1, "1") == 0) filled += insert;
+    i = end - 1;
+  }
+  return filled;
 }
 
 }  // namespace duviradi::win32

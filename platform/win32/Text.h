@@ -9,7 +9,9 @@ namespace duviradi::win32 {
 
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view wide);
-// The system's text for an error code, in UTF-8, without the trailing line end.
-std::string SystemErrorText(DWORD code);
+// The system's text for an error code, in UTF-8, without the trailing line
+// end; `insert` (a file's path) fills the "%1" that some texts hold, and no
+// other insert is left standing.
+std::string SystemErrorText(DWORD code, std::string_view insert = {});
 
 }  // namespace duviradi::win32

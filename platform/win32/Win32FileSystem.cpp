@@ -1,5 +1,7 @@
 #include "platform/win32/Win32FileSystem.h"
 
+#include <algorithm>
+
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
 
@@ -47,19 +49,79 @@ std::optional<FileTime> Win32FileSystem::FileAge(const std::string& path) {
                   time >> 11,         (time >> 5) & 0x3F, (time & 0x1F) * 2};
 }
 
-bool Win32FileSystem::Remember(BOOL ok) {
+bool Win32FileSystem::Remember(BOOL ok, const std::string& path) {
   last_error_ = ok ? ERROR_SUCCESS : GetLastError();
+  last_path_ = path;
   return ok != FALSE;
 }
 
-bool Win32FileSystem::RemoveFile(const std::string& path) { return Remember(DeleteFileW(Widen(path).c_str())); }
+bool Win32FileSystem::RemoveFile(const std::string& path) { return Remember(DeleteFileW(Widen(path).c_str()), path); }
 
 bool Win32FileSystem::RenameFile(const std::string& from, const std::string& to) {
   // No MOVEFILE_REPLACE_EXISTING: a file under the new name is never replaced.
-  return Remember(MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), 0));
+  return Remember(MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), 0), from);
 }
 
-std::string Win32FileSystem::LastErrorText() { return SystemErrorText(last_error_); }
+bool Win32FileSystem::ClearReadOnly(const std::string& path) {
+  const std::wstring wide = Widen(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return true;
+  return SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
+}
+
+std::optional<FileHead> Win32FileSystem::ReadHead(const std::string& path, std::size_t max_bytes) {
+  // Shared for reading and writing: only a writer that shares nothing keeps it out.
+  UniqueFileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!Remember(file ? TRUE : FALSE, path)) return std::nullopt;
+  LARGE_INTEGER size{};
+  if (!Remember(GetFileSizeEx(file.Get(), &size), path)) return std::nullopt;
+  FileHead head;
+  head.size = static_cast<std::uint64_t>(size.QuadPart);
+  head.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(head.size, max_bytes)));
+  std::size_t filled = 0;
+  while (filled < head.bytes.size()) {
+    DWORD read = 0;
+    if (!Remember(ReadFile(file.Get(), head.bytes.data() + filled, static_cast<DWORD>(head.bytes.size() - filled), &read,
+                           nullptr),
+                  path)) {
+      return std::nullopt;
+    }
+    if (read == 0) break;
+    filled += read;
+  }
+  head.bytes.resize(filled);
+  return head;
+}
+
+std::vector<std::string> Win32FileSystem::FilesMatching(const std::string& pattern) {
+  std::vector<std::string> found;
+  const std::string directory = pattern.substr(0, pattern.find_last_of("\\/") + 1);
+  WIN32_FIND_DATAW data{};
+  const HANDLE search = FindFirstFileW(Widen(pattern).c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return found;
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) found.push_back(directory + Narrow(data.cFileName));
+  } while (FindNextFileW(search, &data));
+  FindClose(search);
+  return found;
+}
+
+std::string Win32FileSystem::LastErrorText() { return SystemErrorText(last_error_, last_path_); }
+
+FileError Win32FileSystem::LastError() {
+  switch (last_error_) {
+    case ERROR_SUCCESS:
+      return FileError::kNone;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED:
+      return FileError::kInUse;
+    default:
+      return FileError::kOther;
+  }
+}
 
 std::unique_ptr<AppendFile> Win32FileSystem::OpenForAppend(const std::string& path) {
   UniqueFileHandle file(CreateFileW(Widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

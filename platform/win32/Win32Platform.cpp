@@ -4,6 +4,7 @@
 #include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32Environment.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Locks.h"
 #include "platform/win32/Win32Processes.h"
 
 namespace duviradi::win32 {
@@ -14,8 +15,9 @@ struct Win32Platform::Implementations {
   Win32Environment environment;
   Win32Clock clock;
   Win32Processes processes;
+  Win32Locks locks;
   Win32Application application{idle};
-  Platform seams{files, environment, clock, processes, application, application, idle};
+  Platform seams{files, environment, clock, processes, locks, application, application, idle};
 };
 
 Win32Platform::Win32Platform() : implementations_(std::make_unique<Implementations>()) {}

@@ -43,7 +43,12 @@ std::unique_ptr<RunningProcess> Win32Processes::Start(const std::string& command
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
                       &startup, &info)) {
-    throw ProcessStartError(SystemErrorText(GetLastError()));
+    const DWORD error = GetLastError();
+    // The program is the command line's first item, quoted when it has a blank.
+    const bool quoted = !command_line.empty() && command_line[0] == '"';
+    const std::size_t end = quoted ? command_line.find('"', 1) : command_line.find(' ');
+    const std::string program = quoted ? command_line.substr(1, end - 1) : command_line.substr(0, end);
+    throw ProcessStartError(SystemErrorText(error, program));
   }
   return std::make_unique<Win32RunningProcess>(UniqueHandle(info.hProcess), UniqueHandle(info.hThread));
 }

@@ -7,11 +7,16 @@ namespace {
 
 class FakeRunningProcess : public RunningProcess {
  public:
-  explicit FakeRunningProcess(std::optional<std::uint32_t> exit_status) : exit_status_(exit_status) {}
-  std::optional<std::uint32_t> WaitForExit() override { return exit_status_; }
+  FakeRunningProcess(std::optional<std::uint32_t> exit_status, std::function<void()> on_wait)
+      : exit_status_(exit_status), on_wait_(std::move(on_wait)) {}
+  std::optional<std::uint32_t> WaitForExit() override {
+    if (on_wait_) on_wait_();
+    return exit_status_;
+  }
 
  private:
   std::optional<std::uint32_t> exit_status_;
+  std::function<void()> on_wait_;
 };
 
 class FakeAppendFile : public AppendFile {
@@ -29,7 +34,35 @@ std::string TwoDigits(int value) {
   return text;
 }
 
+constexpr std::size_t kProgramTagAt = 0x100;
+
+// The tag of a file made by ProgramImage, or the content itself.
+std::string Readable(const std::string& content) {
+  if (content.size() > kProgramTagAt && content == ProgramImage(content.substr(kProgramTagAt))) {
+    return content.substr(kProgramTagAt);
+  }
+  return content;
+}
+
+void PutLittleEndian(std::string& bytes, std::size_t at, std::uint32_t value, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
 }  // namespace
+
+std::string ProgramImage(const std::string& tag) {
+  std::string bytes(kProgramTagAt, '\0');
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  PutLittleEndian(bytes, 0x3C, 0x40, 4);  // where the PE header starts
+  bytes.replace(0x40, 4, std::string("PE\0\0", 4));
+  PutLittleEndian(bytes, 0x44, 0x8664, 2);  // x64
+  PutLittleEndian(bytes, 0x46, 1, 2);       // one section
+  PutLittleEndian(bytes, 0x54, 0, 2);       // no optional header: the section table follows at 0x58
+  PutLittleEndian(bytes, 0x58 + 16, static_cast<std::uint32_t>(tag.size()), 4);
+  PutLittleEndian(bytes, 0x58 + 20, kProgramTagAt, 4);
+  return bytes + tag;
+}
 
 std::string FakeFileSystem::Key(const std::string& path) {
   std::string key = path;
@@ -47,60 +80,146 @@ void FakeFileSystem::AddFile(const std::string& path, std::string content, FileT
 
 std::string FakeFileSystem::Content(const std::string& path) const {
   const auto found = files_.find(Key(path));
-  return found == files_.end() ? std::string{} : found->second.content;
+  return found == files_.end() ? std::string{} : Readable(found->second.content);
 }
 
 std::map<std::string, std::string> FakeFileSystem::Snapshot() const {
   std::map<std::string, std::string> snapshot;
-  for (const auto& [key, file] : files_) snapshot[key] = file.content;
+  for (const auto& [key, file] : files_) snapshot[key] = Readable(file.content);
   return snapshot;
 }
 
-bool FakeFileSystem::DirectoryExists(const std::string& path) { return directories_.count(Key(path)) != 0; }
+bool FakeFileSystem::DirectoryExists(const std::string& path) {
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
+  return directories_.count(Key(path)) != 0;
+}
 
 std::optional<FileTime> FakeFileSystem::FileAge(const std::string& path) {
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
   const auto found = files_.find(Key(path));
   if (found == files_.end()) return std::nullopt;
   return found->second.time;
 }
 
+bool FakeFileSystem::Fail(std::string text, FileError kind) {
+  last_error_ = std::move(text);
+  last_error_kind_ = kind;
+  return false;
+}
+
+bool FakeFileSystem::Refused(const std::string& path) {
+  const auto lock = locked_.find(Key(path));
+  if (lock == locked_.end()) return false;
+  Fail(lock->second.error_text, lock->second.kind);
+  if (lock->second.failures > 0 && --lock->second.failures == 0) locked_.erase(lock);
+  return true;
+}
+
 bool FakeFileSystem::RemoveFile(const std::string& path) {
+  Before("remove", path);
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
   operations.push_back("remove " + path);
-  if (const auto lock = locked_.find(Key(path)); lock != locked_.end()) {
-    last_error_ = lock->second;
-    return false;
+  if (Refused(path)) return false;
+  if (files_.count(Key(path)) == 0) return Fail("File not found.", FileError::kOther);
+  if (running_.count(Key(path)) != 0 || read_only_.count(Key(path)) != 0) {
+    return Fail("Access denied.", FileError::kInUse);
   }
-  if (files_.erase(Key(path)) == 0) {
-    last_error_ = "File not found.";
-    return false;
-  }
+  files_.erase(Key(path));
   return true;
 }
 
 bool FakeFileSystem::RenameFile(const std::string& from, const std::string& to) {
+  Before("rename", from);
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
   operations.push_back("rename " + from + " -> " + to);
-  for (const std::string& path : {from, to}) {
-    if (const auto lock = locked_.find(Key(path)); lock != locked_.end()) {
-      last_error_ = lock->second;
-      return false;
-    }
-  }
+  if (Refused(from) || Refused(to)) return false;
   const auto source = files_.find(Key(from));
-  if (source == files_.end()) {
-    last_error_ = "File not found.";
-    return false;
-  }
-  if (files_.count(Key(to)) != 0) {
-    last_error_ = "File exists.";
-    return false;
-  }
+  if (source == files_.end()) return Fail("File not found.", FileError::kOther);
+  if (files_.count(Key(to)) != 0) return Fail("File exists.", FileError::kOther);
   File moved = std::move(source->second);
   files_.erase(source);
   files_[Key(to)] = std::move(moved);
+  // Attributes and a running program go with the file.
+  for (std::set<std::string>* marks : {&running_, &read_only_}) {
+    if (marks->erase(Key(from)) != 0) marks->insert(Key(to));
+  }
   return true;
 }
 
+bool FakeFileSystem::ClearReadOnly(const std::string& path) {
+  Before("clear-read-only", path);
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
+  read_only_.erase(Key(path));
+  return true;
+}
+
+std::optional<FileHead> FakeFileSystem::ReadHead(const std::string& path, std::size_t max_bytes) {
+  Before("read", path);
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
+  if (Refused(path)) return std::nullopt;
+  const auto found = files_.find(Key(path));
+  if (found == files_.end()) {
+    Fail("File not found.", FileError::kOther);
+    return std::nullopt;
+  }
+  return FileHead{found->second.content.substr(0, max_bytes), found->second.content.size()};
+}
+
+std::vector<std::string> FakeFileSystem::FilesMatching(const std::string& pattern) {
+  Before("list", pattern);
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
+  const std::string key = Key(pattern);
+  const auto star = key.find('*');
+  std::vector<std::string> found;
+  for (const auto& [name, file] : files_) {
+    if (star == std::string::npos) {
+      if (name == key) found.push_back(name);
+      continue;
+    }
+    const std::string prefix = key.substr(0, star);
+    const std::string suffix = key.substr(star + 1);
+    if (name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      found.push_back(name);
+    }
+  }
+  return found;
+}
+
+namespace {
+
+class FakeHeldLock : public HeldLock {
+ public:
+  explicit FakeHeldLock(std::mutex& mutex) : mutex_(mutex) {}
+  ~FakeHeldLock() override { mutex_.unlock(); }
+
+ private:
+  std::mutex& mutex_;
+};
+
+}  // namespace
+
+std::unique_ptr<HeldLock> FakeLocks::Acquire(const std::string& name) {
+  std::mutex* mutex = nullptr;
+  {
+    const std::lock_guard<std::mutex> guard(guard_);
+    auto& slot = mutexes_[name];
+    if (!slot) slot = std::make_unique<std::mutex>();
+    mutex = slot.get();
+  }
+  if (!mutex->try_lock()) {
+    if (on_wait) on_wait(name);
+    mutex->lock();
+  }
+  {
+    const std::lock_guard<std::mutex> guard(guard_);
+    acquired.push_back(name);
+  }
+  return std::make_unique<FakeHeldLock>(*mutex);
+}
+
 std::unique_ptr<AppendFile> FakeFileSystem::OpenForAppend(const std::string& path) {
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
   operations.push_back("open " + path);
   if (directories_.count(Key(path)) != 0 || locked_.count(Key(path)) != 0) return nullptr;
   return std::make_unique<FakeAppendFile>(files_[Key(path)].content);
@@ -143,7 +262,7 @@ std::unique_ptr<RunningProcess> FakeProcesses::Start(const std::string& command_
     status = exit_statuses.front();
     exit_statuses.pop_front();
   }
-  return std::make_unique<FakeRunningProcess>(status);
+  return std::make_unique<FakeRunningProcess>(status, on_wait);
 }
 
 void FakeClock::Pause(std::uint32_t milliseconds) {

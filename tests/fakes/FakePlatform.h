@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,9 @@
 #include "platform/Platform.h"
 
 namespace duviradi::testkit {
+
+// The bytes of a smallest whole x64 program whose one section holds `tag`.
+std::string ProgramImage(const std::string& tag);
 
 class FakeFileSystem : public FileSystem {
  public:
@@ -26,31 +30,84 @@ class FakeFileSystem : public FileSystem {
 
   void AddFile(const std::string& path, std::string content = "", FileTime time = {2026, 1, 1, 12, 0, 0});
   void AddDirectory(const std::string& path) { directories_.insert(Key(path)); }
+  // A build as the swap expects it: a whole program. It reads back, in
+  // Content and Snapshot, as its tag.
+  void AddProgram(const std::string& path, const std::string& tag) { AddFile(path, ProgramImage(tag)); }
   bool Has(const std::string& path) const { return files_.count(Key(path)) != 0; }
   std::string Content(const std::string& path) const;
-  // Makes every remove or rename that touches the path fail with this text.
-  void Lock(const std::string& path, std::string error_text) { locked_[Key(path)] = std::move(error_text); }
+  // Makes every remove, rename or read that touches the path fail with this
+  // text; `failures` < 0: until unlocked, else only that many times.
+  void Lock(const std::string& path, std::string error_text, FileError kind = FileError::kInUse, int failures = -1) {
+    locked_[Key(path)] = {std::move(error_text), kind, failures};
+  }
   void Unlock(const std::string& path) { locked_.erase(Key(path)); }
+  // A program runs from the file: it can be renamed but not deleted.
+  void RunFrom(const std::string& path) { running_.insert(Key(path)); }
+  void StopRunning(const std::string& path) { running_.erase(Key(path)); }
+  void SetReadOnly(const std::string& path) { read_only_.insert(Key(path)); }
+  bool IsReadOnly(const std::string& path) const { return read_only_.count(Key(path)) != 0; }
   // Paths as stored, for comparing the whole state.
   std::map<std::string, std::string> Snapshot() const;
 
-  bool FileExists(const std::string& path) override { return Has(path); }
+  bool FileExists(const std::string& path) override {
+    Before("exists", path);
+    const std::lock_guard<std::recursive_mutex> guard(mutex_);
+    return Has(path);
+  }
   bool DirectoryExists(const std::string& path) override;
   std::optional<FileTime> FileAge(const std::string& path) override;
   bool RemoveFile(const std::string& path) override;
   bool RenameFile(const std::string& from, const std::string& to) override;
+  bool ClearReadOnly(const std::string& path) override;
+  std::optional<FileHead> ReadHead(const std::string& path, std::size_t max_bytes) override;
+  std::vector<std::string> FilesMatching(const std::string& pattern) override;
   std::string LastErrorText() override { return last_error_; }
+  FileError LastError() override { return last_error_kind_; }
   std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) override;
 
   std::vector<std::string> operations;  // "remove X", "rename X -> Y", "open X"
+  // Runs before every call of the seam, with its name and path: a test puts
+  // a second launcher's steps between this one's.
+  std::function<void(const std::string& call, const std::string& path)> before_call;
 
  private:
   // Windows names compare without regard to case or separator.
   static std::string Key(const std::string& path);
+  void Before(const char* call, const std::string& path) {
+    if (before_call) before_call(call, path);
+  }
+  // True (and the error set) when a lock on the path fails this call.
+  bool Refused(const std::string& path);
+  bool Fail(std::string text, FileError kind);
+
+  struct FileLock {
+    std::string error_text;
+    FileError kind;
+    int failures;
+  };
+  // Two launchers of a test may run on two threads; the hook runs outside it.
+  std::recursive_mutex mutex_;
   std::map<std::string, File> files_;
   std::set<std::string> directories_;
-  std::map<std::string, std::string> locked_;
+  std::map<std::string, FileLock> locked_;
+  std::set<std::string> running_;
+  std::set<std::string> read_only_;
   std::string last_error_;
+  FileError last_error_kind_ = FileError::kNone;
+};
+
+// Named locks shared by the launchers of one test; each lock a real mutex,
+// so a second launcher on a thread of its own waits as it would on Windows.
+class FakeLocks : public Locks {
+ public:
+  std::unique_ptr<HeldLock> Acquire(const std::string& name) override;
+  // Runs when a launcher finds the lock taken, just before it waits.
+  std::function<void(const std::string& name)> on_wait;
+  std::vector<std::string> acquired;  // names, in order
+
+ private:
+  std::mutex guard_;
+  std::map<std::string, std::unique_ptr<std::mutex>> mutexes_;
 };
 
 class FakeEnvironment : public Environment {
@@ -96,6 +153,7 @@ class FakeProcesses : public Processes {
   std::vector<Run> runs;
   std::vector<std::int32_t> awaited_processes;
   std::function<void()> on_start;  // called as each child starts
+  std::function<void()> on_wait;   // called while the launcher waits for a child's end
 
   std::unique_ptr<RunningProcess> Start(const std::string& command_line) override;
   void WaitForProcessExit(std::int32_t process_id) override { awaited_processes.push_back(process_id); }
@@ -154,15 +212,27 @@ class FakePictureWindow : public PictureWindow {
   bool visible_ = false;
 };
 
-// The fakes, wired together.
+// The fakes, wired together. Launchers of one test that share a folder
+// share its files and the named locks.
 struct FakePlatform {
+  FakePlatform() : files(own_files_), locks(own_locks_) {}
+  FakePlatform(FakeFileSystem& shared_files, FakeLocks& shared_locks) : files(shared_files), locks(shared_locks) {}
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
+ private:
+  FakeFileSystem own_files_;
+  FakeLocks own_locks_;
+
+ public:
   IdleHandlers idle;
-  FakeFileSystem files;
+  FakeFileSystem& files;
+  FakeLocks& locks;
   FakeEnvironment environment;
   FakeClock clock;
   FakeProcesses processes{clock};
   FakeApplication application{clock, idle};
-  Platform platform{files, environment, clock, processes, application, application, idle};
+  Platform platform{files, environment, clock, processes, locks, application, application, idle};
 };
 
 }  // namespace duviradi::testkit

@@ -24,6 +24,8 @@ inline const std::string kCustomExe = "C:\\Users\\U\\AppData\\Local\\corvane\\bi
 // program does not have.
 struct LauncherRig {
   LauncherRig() { RegisterSplashResources(); }
+  // A second launcher of the same folders: files and named locks shared.
+  LauncherRig(FakeFileSystem& files, FakeLocks& locks) : fake(files, locks) { RegisterSplashResources(); }
 
   // The launcher's command line after its own path; split as the entry does.
   void SetArguments(const std::string& text) {

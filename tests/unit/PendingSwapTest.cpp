@@ -21,7 +21,7 @@ struct SwapCase {
 class SwapPendingExecutableTest : public LauncherTest, public ::testing::WithParamInterface<SwapCase> {
  protected:
   void Lay(bool pending, bool current, bool previous) {
-    if (pending) fake.files.AddFile(kPending, "new");
+    if (pending) fake.files.AddProgram(kPending, "new");
     if (current) fake.files.AddFile(kCurrent, "cur");
     if (previous) fake.files.AddFile(kPrevious, "old");
   }
@@ -63,7 +63,7 @@ TEST_F(LauncherTest, SwapTakesAFolderBearingThePendingNameForNoPendingFile) {
 }
 
 TEST_F(LauncherTest, SwapFormsTheSameNamesWithOrWithoutTrailingBackslash) {
-  fake.files.AddFile(kPending, "new");
+  fake.files.AddProgram(kPending, "new");
   fake.files.AddFile(kCurrent, "cur");
   fake.files.AddFile(kPrevious, "old");
   EXPECT_EQ(manager->SwapPendingExecutable("C:\\T"), ModalResult::kOk);
@@ -83,7 +83,7 @@ class SwapFailureTest : public LauncherTest, public ::testing::WithParamInterfac
 
 TEST_P(SwapFailureTest, ReportsStopsAndLosesNoBuild) {
   const FailureCase& c = GetParam();
-  fake.files.AddFile(kPending, "new");
+  fake.files.AddProgram(kPending, "new");
   fake.files.AddFile(kCurrent, "cur");
   fake.files.AddFile(kPrevious, "old");
   fake.files.Lock(c.locked, "Sharing violation.");
@@ -121,18 +121,25 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PendingHeld",
                     "C:\\T\\app/duviradi.new.exe",
                     "Can't rename \"C:\\T\\app/duviradi.new.exe\" to \"C:\\T\\app/duviradi.exe\"\rSharing violation.",
-                    {{"c:\\t\\app\\duviradi.new.exe", "new"}, {"c:\\t\\app\\duviradi.old.exe", "cur"}}}),
+                    // The working build is put back: the next start still has one.
+                    {{"c:\\t\\app\\duviradi.new.exe", "new"}, {"c:\\t\\app\\duviradi.exe", "cur"}}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, FailedSwapInTheLauncherFolderStartsNothingAndSkipsTheCustomFolder) {
   fake.files.AddFile(kDefaultExe, "cur");
-  fake.files.AddFile("C:\\Tools\\Launcher\\app/duviradi.new.exe", "new");
+  fake.files.AddProgram("C:\\Tools\\Launcher\\app/duviradi.new.exe", "new");
   fake.files.AddFile("C:\\Tools\\Launcher\\app/duviradi.old.exe", "old");
   fake.files.Lock("C:\\Tools\\Launcher\\app/duviradi.old.exe", "Access denied.");
-  fake.files.AddFile("C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe", "custom new");
+  fake.files.AddProgram("C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe", "custom new");
   EXPECT_EQ(StartAndRun(), 1);
   EXPECT_TRUE(fake.processes.runs.empty());
-  EXPECT_EQ(fake.files.operations, (std::vector<std::string>{"remove C:\\Tools\\Launcher\\app/duviradi.old.exe"}));
+  // Only the previous version was tried: neither the current nor the custom folder's build moved.
+  ASSERT_FALSE(fake.files.operations.empty());
+  EXPECT_EQ(fake.files.operations.front(), "remove C:\\Tools\\Launcher\\app/duviradi.old.exe");
+  for (const std::string& operation : fake.files.operations) {
+    EXPECT_NE(operation.find("duviradi.old."), std::string::npos) << operation;
+  }
+  EXPECT_EQ(fake.files.Content("C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe"), "custom new");
   EXPECT_EQ(fake.application.events.back(), "terminate");
 }
 

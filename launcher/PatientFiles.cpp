@@ -1,0 +1,79 @@
+#include "launcher/PatientFiles.h"
+
+#include "base/Text.h"
+#include "base/WindowsPath.h"
+
+namespace duviradi {
+namespace {
+
+std::string WithoutExtension(const std::string& path) { return path.substr(0, path.size() - 4); }
+
+}  // namespace
+
+std::string MovedAsideName(const std::string& path, int number) {
+  return WithoutExtension(path) + "." + std::to_string(number) + ".exe";
+}
+
+bool IsMovedAsideName(const std::string& path, const std::string& name) {
+  const std::string stem = WithBackslashes(WithoutExtension(path)) + ".";
+  const std::string candidate = WithBackslashes(name);
+  if (candidate.size() <= stem.size() + 4) return false;
+  if (!EqualsIgnoringAsciiCase(candidate.substr(0, stem.size()), stem)) return false;
+  if (!EqualsIgnoringAsciiCase(candidate.substr(candidate.size() - 4), ".exe")) return false;
+  const std::string number = candidate.substr(stem.size(), candidate.size() - 4 - stem.size());
+  return number.find_first_not_of("0123456789") == std::string::npos && number[0] != '0';
+}
+
+template <class Attempt>
+auto PatientFiles::Patiently(Attempt attempt) {
+  auto result = attempt();
+  for (const std::uint32_t pause : kInUsePausesMs) {
+    if (result || files_.LastError() != FileError::kInUse) break;
+    clock_.Pause(pause);
+    result = attempt();
+  }
+  return result;
+}
+
+bool PatientFiles::Rename(const std::string& from, const std::string& to) {
+  return Patiently([&] { return files_.RenameFile(from, to); });
+}
+
+bool PatientFiles::Remove(const std::string& path) {
+  return Patiently([&] {
+    files_.ClearReadOnly(path);
+    return files_.RemoveFile(path);
+  });
+}
+
+bool PatientFiles::RemoveOrMoveAside(const std::string& path) {
+  files_.ClearReadOnly(path);
+  if (files_.RemoveFile(path)) return true;
+  if (files_.LastError() == FileError::kInUse) {
+    for (int number = 1; number < 1000; ++number) {
+      const std::string aside = MovedAsideName(path, number);
+      if (files_.FileExists(aside)) continue;
+      if (files_.RenameFile(path, aside)) return true;
+      break;
+    }
+  }
+  // Neither: perhaps a scanner holds it for a moment.
+  return Remove(path);
+}
+
+void PatientFiles::RemoveMovedAside(const std::string& path) {
+  const std::string pattern = WithoutExtension(path) + ".*.exe";
+  for (const std::string& found : files_.FilesMatching(pattern)) {
+    // The system's wildcards match more than they seem to (short names, a
+    // dot that matches the end): only our own names are touched.
+    if (!IsMovedAsideName(path, found)) continue;
+    files_.ClearReadOnly(found);
+    files_.RemoveFile(found);
+  }
+}
+
+std::optional<FileHead> PatientFiles::ReadHead(const std::string& path, std::size_t max_bytes) {
+  return Patiently([&] { return files_.ReadHead(path, max_bytes); });
+}
+
+}  // namespace duviradi

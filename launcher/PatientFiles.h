@@ -1,0 +1,53 @@
+#pragma once
+
+// File steps of the swap that wait out what passes: a virus scanner holding
+// a new executable for a moment, a build tool closing its output. A step
+// that fails because the file is in use is tried again after growing pauses
+// (the launcher's windows keep answering meanwhile); any other failure is
+// final at once.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+
+namespace duviradi {
+
+// 50 ms, doubling: about 3 s in all before a failure is reported.
+inline constexpr std::array<std::uint32_t, 6> kInUsePausesMs = {50, 100, 200, 400, 800, 1600};
+
+class PatientFiles {
+ public:
+  PatientFiles(FileSystem& files, Clock& clock) : files_(files), clock_(clock) {}
+
+  bool Rename(const std::string& from, const std::string& to);
+  // Clears the read-only attribute first: a build copied from a read-only
+  // place keeps it, and Windows refuses to delete such a file.
+  bool Remove(const std::string& path);
+  // Deletes the file, or, while a program still runs from it (Windows lets
+  // such a file be renamed but not deleted), moves it aside under the first
+  // free name `<stem>.N.exe`. True when the path is free afterwards.
+  bool RemoveOrMoveAside(const std::string& path);
+  // Deletes the files earlier swaps moved aside beside `path`, where nothing
+  // runs from them any more; says nothing about those still in use.
+  void RemoveMovedAside(const std::string& path);
+  std::optional<FileHead> ReadHead(const std::string& path, std::size_t max_bytes);
+
+  FileSystem& Files() { return files_; }
+
+ private:
+  template <class Attempt>
+  auto Patiently(Attempt attempt);
+
+  FileSystem& files_;
+  Clock& clock_;
+};
+
+// "C:\x\app/duviradi.old.exe", 3 -> "C:\x\app/duviradi.old.3.exe".
+std::string MovedAsideName(const std::string& path, int number);
+// Whether `name` is `MovedAsideName(path, N)` for some N >= 1.
+bool IsMovedAsideName(const std::string& path, const std::string& name);
+
+}  // namespace duviradi

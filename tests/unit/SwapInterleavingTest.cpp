@@ -1,0 +1,112 @@
+// Two launchers started together against one pending build (Explorer opens
+// several files at once): the second one starts at every step of the
+// first's swap, on a thread of its own, and runs until it ends or waits for
+// the folder's lock. Whatever the interleaving, one swap happens, no build
+// is lost, nobody sees a dialog and both start the new build.
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "tests/unit/LauncherFixture.h"
+
+namespace duviradi::testkit {
+namespace {
+
+const std::string kPending = "C:\\Tools\\Launcher\\app/duviradi.new.exe";
+const std::string kPrevious = "C:\\Tools\\Launcher\\app/duviradi.old.exe";
+
+struct Outcome {
+  int exit_status = -1;
+  std::vector<std::string> started_builds;
+  std::size_t dialogs = 0;
+};
+
+// Runs one launcher to its end, noting which build each start found in place.
+Outcome RunLauncher(LauncherRig& rig, FakeFileSystem& files) {
+  Outcome outcome;
+  rig.fake.processes.on_start = [&] { outcome.started_builds.push_back(files.Content(kDefaultExe)); };
+  outcome.exit_status = rig.StartAndRun();
+  outcome.dialogs = rig.fake.application.dialogs.size();
+  return outcome;
+}
+
+void Lay(FakeFileSystem& files) {
+  files.AddProgram(kPending, "new");
+  files.AddProgram(kDefaultExe, "cur");
+  files.AddProgram(kPrevious, "old");
+}
+
+// How many calls of the file seam one launcher alone makes.
+std::size_t CallsOfOneLauncher() {
+  FakeFileSystem files;
+  FakeLocks locks;
+  Lay(files);
+  std::size_t calls = 0;
+  files.before_call = [&](const std::string&, const std::string&) { ++calls; };
+  LauncherRig alone(files, locks);
+  RunLauncher(alone, files);
+  return calls;
+}
+
+TEST(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
+  const std::size_t steps = CallsOfOneLauncher();
+  ASSERT_GT(steps, 5u);
+  for (std::size_t step = 0; step <= steps; ++step) {
+    SCOPED_TRACE("second launcher starts before call " + std::to_string(step) + " of the first");
+    FakeFileSystem files;
+    FakeLocks locks;
+    Lay(files);
+    LauncherRig first(files, locks);
+    LauncherRig second(files, locks);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool second_paused_or_done = false;
+    const auto first_thread = std::this_thread::get_id();
+    const auto report = [&] {
+      const std::lock_guard<std::mutex> lock(mutex);
+      second_paused_or_done = true;
+      changed.notify_all();
+    };
+    locks.on_wait = [&](const std::string&) {
+      if (std::this_thread::get_id() != first_thread) report();
+    };
+    Outcome second_outcome;
+    std::thread second_thread;
+    std::size_t calls = 0;
+    files.before_call = [&](const std::string&, const std::string&) {
+      if (std::this_thread::get_id() != first_thread || calls++ != step) return;
+      second_thread = std::thread([&] {
+        second_outcome = RunLauncher(second, files);
+        report();
+      });
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return second_paused_or_done; });
+    };
+    const Outcome first_outcome = RunLauncher(first, files);
+    if (!second_thread.joinable()) {  // after the first's last call: plainly one after the other
+      files.before_call = nullptr;
+      second_outcome = RunLauncher(second, files);
+    } else {
+      second_thread.join();
+    }
+
+    for (const Outcome& outcome : {first_outcome, second_outcome}) {
+      EXPECT_EQ(outcome.exit_status, 0);
+      EXPECT_EQ(outcome.dialogs, 0u);
+      EXPECT_EQ(outcome.started_builds, std::vector<std::string>{"new"});
+    }
+    EXPECT_EQ(files.Content(kDefaultExe), "new");
+    EXPECT_EQ(files.Content(kPrevious), "cur");
+    EXPECT_FALSE(files.Has(kPending));
+    EXPECT_EQ(std::count(files.operations.begin(), files.operations.end(),
+                         "rename " + kPending + " -> " + kDefaultExe),
+              1);
+  }
+}
+
+}  // namespace
+}  // namespace duviradi::testkit

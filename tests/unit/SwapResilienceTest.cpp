@@ -1,0 +1,216 @@
+// The swap on a desktop that is not quiet: files held for a moment, a
+// second IDE running from the previous version, read-only and broken builds.
+
+#include <gtest/gtest.h>
+
+#include "launcher/PatientFiles.h"
+#include "launcher/ProgramImage.h"
+#include "tests/unit/LauncherFixture.h"
+
+namespace duviradi::testkit {
+namespace {
+
+const std::string kDir = "C:\\T\\";
+const std::string kPending = "C:\\T\\app/duviradi.new.exe";
+const std::string kCurrent = "C:\\T\\app/duviradi.exe";
+const std::string kPrevious = "C:\\T\\app/duviradi.old.exe";
+const std::string kAside1 = "C:\\T\\app/duviradi.old.1.exe";
+const std::string kAside2 = "C:\\T\\app/duviradi.old.2.exe";
+const std::string kIncomplete = "C:\\T\\app/duviradi.new.exe.incomplete";
+
+class SwapResilienceTest : public LauncherTest {
+ protected:
+  void LayAll() {
+    fake.files.AddProgram(kPending, "new");
+    fake.files.AddProgram(kCurrent, "cur");
+    fake.files.AddProgram(kPrevious, "old");
+  }
+};
+
+struct HeldCase {
+  const char* name;
+  FileError kind;
+  int failures;  // how many calls the hold refuses
+  bool reported;
+  std::size_t pauses;
+};
+
+class HeldCurrentTest : public SwapResilienceTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldCurrentTest, InUseIsWaitedOutOtherErrorsAreReportedAtOnce) {
+  const HeldCase& c = GetParam();
+  LayAll();
+  fake.files.Lock(kCurrent, "Sharing violation.", c.kind, c.failures);
+  const ModalResult result = manager->SwapPendingExecutable(kDir);
+  EXPECT_EQ(result, c.reported ? ModalResult::kAbort : ModalResult::kOk);
+  EXPECT_EQ(fake.application.dialogs.size(), c.reported ? 1u : 0u);
+  EXPECT_EQ(fake.clock.sleeps.size(), c.pauses);
+  for (std::size_t i = 0; i < fake.clock.sleeps.size(); ++i) EXPECT_EQ(fake.clock.sleeps[i], kInUsePausesMs[i]);
+  // Whatever happened, both working builds are still there.
+  const auto files = fake.files.Snapshot();
+  EXPECT_EQ(fake.files.Content(c.reported ? kCurrent : kPrevious), "cur");
+  EXPECT_EQ(fake.files.Content(c.reported ? kPending : kCurrent), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, HeldCurrentTest,
+                         ::testing::Values(HeldCase{"InUseOnce", FileError::kInUse, 1, false, 1},
+                                           HeldCase{"InUseSixTimes", FileError::kInUse, 6, false, 6},
+                                           HeldCase{"InUseLonger", FileError::kInUse, -1, true, 6},
+                                           HeldCase{"OtherError", FileError::kOther, 1, true, 0}),
+                         [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SwapResilienceTest, PreviousInUseIsMovedAsideAndRemovedOnceFree) {
+  LayAll();
+  fake.files.RunFrom(kPrevious);  // a second IDE still runs the previous version
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(fake.files.Content(kCurrent), "new");
+  EXPECT_EQ(fake.files.Content(kPrevious), "cur");
+  EXPECT_EQ(fake.files.Content(kAside1), "old");
+
+  // Next update: the set-aside copy is still in use and stays; the name after it is taken.
+  fake.files.AddProgram(kPending, "newer");
+  fake.files.RunFrom(kPrevious);
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(fake.files.Content(kAside1), "old");
+  EXPECT_EQ(fake.files.Content(kAside2), "cur");
+
+  // Once nothing runs from them, the next update removes them without a word.
+  fake.files.StopRunning(kAside1);
+  fake.files.StopRunning(kAside2);
+  fake.files.AddProgram(kPending, "newest");
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(fake.files.Snapshot(), (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.exe", "newest"},
+                                                                       {"c:\\t\\app\\duviradi.old.exe", "newer"}}));
+  EXPECT_TRUE(fake.application.dialogs.empty());
+}
+
+TEST_F(SwapResilienceTest, ReadOnlyBuildsDoNotBlockLaterUpdates) {
+  fake.files.AddProgram(kPending, "first");
+  fake.files.SetReadOnly(kPending);
+  for (const char* build : {"second", "third"}) {
+    EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
+    fake.files.AddProgram(kPending, build);
+    fake.files.SetReadOnly(kPending);
+  }
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(fake.files.Content(kCurrent), "third");
+  EXPECT_EQ(fake.files.Content(kPrevious), "second");
+  EXPECT_TRUE(fake.application.dialogs.empty());
+}
+
+TEST_F(SwapResilienceTest, OnlyOurOwnSetAsideNamesAreRemoved) {
+  const std::string kept[] = {"C:\\T\\app/duviradi.old.exe", "C:\\T\\app/duviradi.old.x.exe",
+                              "C:\\T\\app/duviradi.old.01.exe", "C:\\T\\app/duviradi.old..exe"};
+  for (const std::string& name : kept) EXPECT_FALSE(IsMovedAsideName(kPrevious, name)) << name;
+  EXPECT_TRUE(IsMovedAsideName(kPrevious, "c:\\t\\APP\\duviradi.OLD.12.exe"));
+}
+
+struct BrokenCase {
+  const char* name;
+  std::string bytes;
+  const char* reason;
+};
+
+std::string WithByte(std::string bytes, std::size_t at, char value) {
+  bytes[at] = value;
+  return bytes;
+}
+
+class BrokenBuildTest : public SwapResilienceTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenBuildTest, IsSetAsideAndTheCurrentBuildStarts) {
+  const BrokenCase& c = GetParam();
+  fake.files.AddFile("C:\\Tools\\Launcher\\app/duviradi.new.exe", c.bytes);
+  fake.files.AddProgram(kDefaultExe, "cur");
+  fake.files.AddFile("C:\\Tools\\Launcher\\app/duviradi.new.exe.incomplete", "an earlier one");
+  EXPECT_EQ(StartAndRun(), 0);
+  ASSERT_EQ(fake.application.dialogs.size(), 1u);
+  const Dialog& dialog = fake.application.dialogs[0];
+  EXPECT_EQ(dialog.caption, "New build not used");
+  EXPECT_EQ(dialog.text, "The new build \"C:\\Tools\\Launcher\\app/duviradi.new.exe\" is not a complete program (" +
+                             std::string(c.reason) +
+                             ").\rIt was renamed to \"C:\\Tools\\Launcher\\app/duviradi.new.exe.incomplete\". The "
+                             "current build is started.");
+  ASSERT_EQ(dialog.buttons.size(), 1u);
+  EXPECT_EQ(dialog.buttons[0].modal_result, ModalResult::kOk);
+  EXPECT_EQ(fake.files.Snapshot(),
+            (std::map<std::string, std::string>{{"c:\\tools\\launcher\\app\\duviradi.exe", "cur"},
+                                                {"c:\\tools\\launcher\\app\\duviradi.new.exe.incomplete", c.bytes}}));
+  EXPECT_EQ(StartedCommandLines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, BrokenBuildTest,
+    ::testing::Values(BrokenCase{"Empty", "", "the file is empty"},
+                      BrokenCase{"Text", "echo this is no program\r\n", "no MZ header"},
+                      BrokenCase{"HeaderOnly", ProgramImage("build").substr(0, 0x30), "no MZ header"},
+                      BrokenCase{"NoPeSignature", WithByte(ProgramImage("build"), 0x40, 'X'), "no PE signature"},
+                      BrokenCase{"Arm64", WithByte(ProgramImage("build"), 0x45, '\xAA'),
+                                 "not an x86 or x64 program"},
+                      BrokenCase{"Truncated", ProgramImage("a whole build").substr(0, 0x104),
+                                 "truncated: a section ends past the end of the file"}),
+    [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+TEST(ProgramImageTest, WholeProgramsOfBothMachinesPass) {
+  const std::string x64 = ProgramImage("build");
+  EXPECT_EQ(ProgramImageProblem(x64, x64.size()), std::nullopt);
+  std::string x86 = x64;
+  x86[0x44] = 0x4C;
+  x86[0x45] = 0x01;
+  EXPECT_EQ(ProgramImageProblem(x86, x86.size()), std::nullopt);
+  // Only the head was read: the size says the sections are there.
+  EXPECT_EQ(ProgramImageProblem(x64.substr(0, 0x100), x64.size()), std::nullopt);
+}
+
+struct RestartCase {
+  const char* name;
+  std::vector<bool> quick;                 // one per run that asks for a restart
+  std::vector<ModalResult> answers;        // to the question, in order
+  std::size_t runs;                        // IDE starts in all
+  std::size_t questions;
+};
+
+class RestartLoopTest : public LauncherTest, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(RestartLoopTest, FiveQuickRestartsInARowAskTheUser) {
+  const RestartCase& c = GetParam();
+  fake.files.AddProgram(kDefaultExe, "cur");
+  for (std::size_t i = 0; i < c.quick.size(); ++i) fake.processes.exit_statuses.push_back(99);
+  fake.processes.exit_statuses.push_back(0);
+  std::size_t started = 0;
+  // A slow run lives 20 s; a quick one only the 2 s start pause.
+  fake.processes.on_wait = [&] {
+    if (started < c.quick.size() && !c.quick[started]) fake.clock.ticks += 20000;
+    ++started;
+  };
+  for (const ModalResult answer : c.answers) fake.application.answers.push_back(answer);
+  EXPECT_EQ(StartAndRun(), 0);
+  EXPECT_EQ(fake.processes.runs.size(), c.runs);
+  ASSERT_EQ(fake.application.dialogs.size(), c.questions);
+  if (c.questions == 0) return;
+  const Dialog& question = fake.application.dialogs[0];
+  EXPECT_EQ(question.caption, "DuvirADI keeps restarting");
+  EXPECT_EQ(question.text,
+            "DuvirADI asked to be started again 5 times in a row, each time within seconds of its start.\rStart it "
+            "again?");
+  ASSERT_EQ(question.buttons.size(), 2u);
+  EXPECT_EQ(question.buttons[0].caption, "Start again");
+  EXPECT_EQ(question.buttons[1].caption, "Stop");
+  EXPECT_EQ(question.buttons[1].modal_result, ModalResult::kNo);
+}
+
+const std::vector<bool> kFiveQuick(5, true);
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, RestartLoopTest,
+    ::testing::Values(
+        RestartCase{"StopEndsIt", kFiveQuick, {ModalResult::kNo}, 5, 1},
+        RestartCase{"ClosingTheQuestionEndsIt", kFiveQuick, {}, 5, 1},
+        RestartCase{"StartAgainCountsAfresh", std::vector<bool>(10, true), {ModalResult::kYes, ModalResult::kNo}, 10, 2},
+        RestartCase{"FourQuickAreFine", std::vector<bool>(4, true), {}, 5, 0},
+        RestartCase{"SlowRestartsNeverAsk", std::vector<bool>(7, false), {}, 8, 0},
+        RestartCase{"ASlowRunBreaksTheRow", {true, true, true, true, false, true, true, true, true}, {}, 10, 0}),
+    [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace duviradi::testkit
