@@ -117,6 +117,8 @@ TEST_F(E2eTest, UnstartableIdeIsReportedAndEndsWithStatus1) {
   EXPECT_EQ(
       result.dialogs[0].dialog.AllText().rfind("Can't start the DuvirADI executable \"" + DefaultExe() + "\"\r", 0), 0u)
       << result.dialogs[0].dialog.AllText();
+  // The system's reason is whole: no insert such as "%1" is left standing.
+  EXPECT_EQ(result.dialogs[0].dialog.AllText().find('%'), std::string::npos) << result.dialogs[0].dialog.AllText();
   EXPECT_EQ(result.exit_code, 1u);
 }
 

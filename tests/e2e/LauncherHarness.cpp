@@ -154,22 +154,42 @@ void Sandbox::Script(const std::vector<std::string>& lines) {
   WriteFile("ide-script.txt", text);
 }
 
-LauncherResult Sandbox::Run(const std::string& arguments, const DialogAnswer& answer, const RunOptions& options) {
-  std::map<std::string, std::string> environment = {
-      {"FAKEIDE_RECORD", Path("ide-record.txt")},
-      {"FAKEIDE_SCRIPT", Path("ide-script.txt")},
-      {"startduviradi*_debuglog", ""},
-  };
-  for (const auto& [name, value] : options.environment) environment[name] = value;
-  for (const auto& [name, value] : environment) {
-    SetEnvironmentVariableW(Widen(name).c_str(), value.empty() ? nullptr : Widen(value).c_str());
-  }
-  DeleteFileW(Widen(Path("ide-record.txt")).c_str());
+namespace {
 
-  const std::string launcher =
-      Path(options.launcher_folder.empty() ? "startduviradi.exe" : options.launcher_folder + "\\startduviradi.exe");
+// The stand-in's files and the run's own variables, set for as long as it lives.
+class RunEnvironment {
+ public:
+  RunEnvironment(const Sandbox& sandbox, const std::map<std::string, std::string>& extra) {
+    variables_ = {
+        {"FAKEIDE_RECORD", sandbox.Path("ide-record.txt")},
+        {"FAKEIDE_SCRIPT", sandbox.Path("ide-script.txt")},
+        {"startduviradi*_debuglog", ""},
+    };
+    for (const auto& [name, value] : extra) variables_[name] = value;
+    for (const auto& [name, value] : variables_) {
+      SetEnvironmentVariableW(Widen(name).c_str(), value.empty() ? nullptr : Widen(value).c_str());
+    }
+    DeleteFileW(Widen(sandbox.Path("ide-record.txt")).c_str());
+  }
+  ~RunEnvironment() {
+    for (const auto& [name, value] : variables_) SetEnvironmentVariableW(Widen(name).c_str(), nullptr);
+  }
+
+ private:
+  std::map<std::string, std::string> variables_;
+};
+
+struct StartedLauncher {
+  win32::UniqueHandle process;
+  win32::UniqueHandle thread;
+  DWORD id = 0;
+};
+
+StartedLauncher StartLauncher(const Sandbox& sandbox, const std::string& arguments, const RunOptions& options) {
+  const std::string launcher = sandbox.Path(
+      options.launcher_folder.empty() ? "startduviradi.exe" : options.launcher_folder + "\\startduviradi.exe");
   std::wstring command_line = Widen("\"" + launcher + "\"" + (arguments.empty() ? "" : " " + arguments));
-  const std::wstring directory = Widen(Path(options.working_directory));
+  const std::wstring directory = Widen(sandbox.Path(options.working_directory));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
@@ -177,15 +197,69 @@ LauncherResult Sandbox::Run(const std::string& arguments, const DialogAnswer& an
                       &info)) {
     throw std::runtime_error("cannot start the launcher: " + win32::SystemErrorText(GetLastError()));
   }
-  const win32::UniqueHandle process(info.hProcess);
-  const win32::UniqueHandle thread(info.hThread);
+  return {win32::UniqueHandle(info.hProcess), win32::UniqueHandle(info.hThread), info.dwProcessId};
+}
 
+std::uint32_t ExitCodeOf(const win32::UniqueHandle& process) {
+  DWORD exit_code = 0;
+  GetExitCodeProcess(process.Get(), &exit_code);
+  return exit_code;
+}
+
+}  // namespace
+
+std::vector<IdeRun> Sandbox::ReadRecord() const {
+  std::vector<IdeRun> runs;
+  std::istringstream record(ReadFile("ide-record.txt"));
+  for (std::string line; std::getline(record, line);) {
+    const auto first = line.find('\t');
+    const auto second = line.find('\t', first + 1);
+    runs.push_back({line.substr(0, first),
+                    static_cast<std::uint32_t>(std::stoul(line.substr(first + 1, second - first - 1))),
+                    line.substr(second + 1)});
+  }
+  return runs;
+}
+
+LauncherResult Sandbox::Run(const std::string& arguments, const DialogAnswer& answer, const RunOptions& options) {
+  const RunEnvironment environment(*this, options.environment);
+  const StartedLauncher launcher = StartLauncher(*this, arguments, options);
   LauncherResult result;
+  WatchUntilEnd(launcher.process.Get(), launcher.id, answer, options.timeout_ms, result);
+  result.exit_code = ExitCodeOf(launcher.process);
+  result.runs = ReadRecord();
+  return result;
+}
+
+TogetherResult Sandbox::RunTogether(int count, const std::string& arguments, std::uint32_t timeout_ms) {
+  const RunEnvironment environment(*this, {});
+  std::vector<StartedLauncher> launchers;
+  for (int i = 0; i < count; ++i) launchers.push_back(StartLauncher(*this, arguments, {}));
+  TogetherResult result;
+  const DWORD started = GetTickCount();
+  for (const StartedLauncher& launcher : launchers) {
+    const DWORD spent = GetTickCount() - started;
+    const DWORD left = spent < timeout_ms ? timeout_ms - spent : 0;
+    if (WaitForSingleObject(launcher.process.Get(), left) == WAIT_TIMEOUT) {
+      // Only a dialog (or a hang) keeps a launcher this long.
+      if (FindDialog(launcher.id)) ++result.dialogs;
+      ++result.stuck;
+      TerminateProcess(launcher.process.Get(), 255);
+      WaitForSingleObject(launcher.process.Get(), 5000);
+    }
+    result.exit_codes.push_back(ExitCodeOf(launcher.process));
+  }
+  result.runs = ReadRecord();
+  return result;
+}
+
+void Sandbox::WatchUntilEnd(HANDLE process, DWORD process_id, const DialogAnswer& answer, std::uint32_t timeout_ms,
+                            LauncherResult& result) const {
   const DWORD started = GetTickCount();
   std::map<HWND, DWORD> pressed_at;
   bool splash_visible = false;
   auto sample_splash = [&] {
-    const auto window = FindWindowOfClass(info.dwProcessId, L"StartDuvirADI.Splash");
+    const auto window = FindWindowOfClass(process_id, L"StartDuvirADI.Splash");
     const bool visible = window && window->visible;
     if (visible != splash_visible || (visible && result.splash.empty())) {
       result.splash.push_back({GetTickCount(), visible, window.value_or(WindowSeen{})});
@@ -193,16 +267,16 @@ LauncherResult Sandbox::Run(const std::string& arguments, const DialogAnswer& an
     }
   };
   for (;;) {
-    const DWORD waited = WaitForSingleObject(process.Get(), 20);
+    const DWORD waited = WaitForSingleObject(process, 20);
     sample_splash();
     if (waited != WAIT_TIMEOUT) break;
-    if (GetTickCount() - started > options.timeout_ms) {
-      TerminateProcess(process.Get(), 255);
-      WaitForSingleObject(process.Get(), 5000);
+    if (GetTickCount() - started > timeout_ms) {
+      TerminateProcess(process, 255);
+      WaitForSingleObject(process, 5000);
       result.timed_out = true;
       break;
     }
-    auto dialog = FindDialog(info.dwProcessId);
+    auto dialog = FindDialog(process_id);
     if (!dialog) continue;
     const auto earlier = pressed_at.find(dialog->window);
     if (earlier != pressed_at.end() && GetTickCount() - earlier->second < 1000) continue;
@@ -210,28 +284,14 @@ LauncherResult Sandbox::Run(const std::string& arguments, const DialogAnswer& an
       // Give the dialog time to settle (and the splash to hide) before reading it.
       Sleep(300);
       sample_splash();
-      dialog = FindDialog(info.dwProcessId);
+      dialog = FindDialog(process_id);
       if (!dialog) continue;
       const int id = answer ? answer(*dialog) : dialog->buttons.front().id;
-      result.dialogs.push_back({*dialog, id, splash_visible});
+      result.dialogs.push_back({*dialog, id, splash_visible, GetTickCount() - started});
     }
     PressButton(*dialog, result.dialogs.back().pressed);
     pressed_at[dialog->window] = GetTickCount();
   }
-  DWORD exit_code = 0;
-  GetExitCodeProcess(process.Get(), &exit_code);
-  result.exit_code = exit_code;
-
-  std::istringstream record(ReadFile("ide-record.txt"));
-  for (std::string line; std::getline(record, line);) {
-    const auto first = line.find('\t');
-    const auto second = line.find('\t', first + 1);
-    result.runs.push_back({line.substr(0, first),
-                           static_cast<std::uint32_t>(std::stoul(line.substr(first + 1, second - first - 1))),
-                           line.substr(second + 1)});
-  }
-  for (const auto& [name, value] : environment) SetEnvironmentVariableW(Widen(name).c_str(), nullptr);
-  return result;
 }
 
 }  // namespace duviradi::testkit

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/WindowsHeaders.h"
 #include "tests/support/DialogRobot.h"
 
 namespace duviradi::testkit {
@@ -25,6 +26,7 @@ struct DialogEvent {
   DialogSeen dialog;
   int pressed = 0;
   bool splash_visible = false;  // while the dialog waited for the answer
+  std::uint32_t appeared_ms = 0;  // after the launcher's start
 };
 
 struct SplashSample {
@@ -43,6 +45,14 @@ struct LauncherResult {
   bool SplashEverVisible() const;
   std::vector<std::string> CommandLines() const;
   std::vector<std::string> DialogCaptions() const;
+};
+
+// Several launchers started at the same moment.
+struct TogetherResult {
+  std::vector<std::uint32_t> exit_codes;
+  int stuck = 0;    // still running at the time-out (then ended)
+  int dialogs = 0;  // of those, the ones that showed a dialog
+  std::vector<IdeRun> runs;
 };
 
 // Answers a dialog with a button id; the default presses the first button.
@@ -81,8 +91,15 @@ class Sandbox {
   void Script(const std::vector<std::string>& lines);
 
   LauncherResult Run(const std::string& arguments, const DialogAnswer& answer = {}, const RunOptions& options = {});
+  // Starts `count` launchers at once and waits for all; none answers dialogs.
+  TogetherResult RunTogether(int count, const std::string& arguments, std::uint32_t timeout_ms = 30000);
+  // What the stand-in recorded, one entry per start.
+  std::vector<IdeRun> ReadRecord() const;
 
  private:
+  void WatchUntilEnd(HANDLE process, DWORD process_id, const DialogAnswer& answer, std::uint32_t timeout_ms,
+                     LauncherResult& result) const;
+
   std::string root_;
 };
 

@@ -1,4 +1,5 @@
 #include <set>
+#include <thread>
 
 #include "tests/e2e/E2eFixture.h"
 #include "tests/support/FileHolder.h"
@@ -64,7 +65,8 @@ TEST_F(SwapE2eTest, HeldFilesStopTheSwapLoseNothingAndTheNextStartCompletesIt) {
   } cases[] = {
       {kPrevious, "Can't delete \"" + previous + "\"\r", {"new", "cur", "old"}},
       {kCurrent, "Can't rename \"" + current + "\" to \"" + previous + "\"\r", {"new", "cur", ""}},
-      {kPending, "Can't rename \"" + pending + "\" to \"" + current + "\"\r", {"new", "", "cur"}},
+      // The working build is put back after the last step fails.
+      {kPending, "Can't rename \"" + pending + "\" to \"" + current + "\"\r", {"new", "cur", ""}},
   };
   int tried = 0;
   int lost = 0;
@@ -120,6 +122,150 @@ TEST_F(SwapE2eTest, PendingBuildInTheCustomFolderIsSwappedToo) {
   ASSERT_EQ(result.runs.size(), 1u);
   EXPECT_EQ(result.runs[0].build, "custom-new");
   EXPECT_EQ(BuildOf(sandbox.ReadFile(std::string("cfg\\bin\\") + kPrevious)), "custom-old");
+}
+
+// How many rounds the many-launchers test makes: a few in every test run,
+// more from bench/run-reliability.
+int Rounds() {
+  wchar_t value[16];
+  const DWORD length = GetEnvironmentVariableW(L"DUVIRADI_E2E_ROUNDS", value, 16);
+  return length > 0 && length < 16 ? std::stoi(std::wstring(value, length)) : 3;
+}
+
+TEST_F(SwapE2eTest, SixLaunchersAtOnceSwapOnceAndAllStartTheNewBuild) {
+  const int rounds = Rounds();
+  int lost = 0;
+  int dialogs = 0;
+  int wrong_builds = 0;
+  for (int round = 0; round < rounds; ++round) {
+    for (const char* name : {kPending, kCurrent, kPrevious}) DeleteFileW(win32::Widen(sandbox.Path(name)).c_str());
+    Lay(true, true, true);
+    sandbox.Script(std::vector<std::string>(6, "0 sleep 300"));
+    const TogetherResult result = sandbox.RunTogether(6, "--nsc");
+    dialogs += result.dialogs;
+    EXPECT_EQ(result.stuck, 0) << "round " << round;
+    EXPECT_EQ(result.exit_codes, std::vector<std::uint32_t>(6, 0)) << "round " << round;
+    EXPECT_EQ(result.runs.size(), 6u) << "round " << round;
+    for (const IdeRun& run : result.runs) wrong_builds += run.build == "new" ? 0 : 1;
+    const std::vector<std::string> builds = Builds();
+    if (builds != std::vector<std::string>{"", "new", "cur"}) {
+      ++lost;
+      ADD_FAILURE() << "round " << round << ": " << builds[0] << "|" << builds[1] << "|" << builds[2];
+    }
+  }
+  EXPECT_EQ(wrong_builds, 0);
+  RecordProperty("rounds", rounds);
+  RecordProperty("rounds_losing_a_build", lost);
+  RecordProperty("dialogs", dialogs);
+  std::printf("six launchers at once: %d rounds, %d lost a build, %d dialogs, %d starts of another build\n", rounds,
+              lost, dialogs, wrong_builds);
+}
+
+TEST_F(SwapE2eTest, FileHeldForHalfASecondIsWaitedOut) {
+  Lay(true, true, true);
+  FileHolder holder(sandbox.Path(kPending));
+  ASSERT_TRUE(holder.Holding());
+  std::thread release([&holder] {
+    Sleep(500);
+    holder.Release();
+  });
+  const LauncherResult result = sandbox.Run("--nsc");
+  release.join();
+  EXPECT_TRUE(result.dialogs.empty());
+  ASSERT_EQ(result.runs.size(), 1u);
+  EXPECT_EQ(result.runs[0].build, "new");
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"", "new", "cur"}));
+}
+
+TEST_F(SwapE2eTest, FileHeldLongerIsReportedAfterAboutThreeSecondsAndNothingIsLost) {
+  Lay(true, true, true);
+  FileHolder holder(sandbox.Path(kCurrent));
+  ASSERT_TRUE(holder.Holding());
+  const LauncherResult result = sandbox.Run("--nsc");
+  holder.Release();
+  ASSERT_EQ(result.dialogs.size(), 1u);
+  EXPECT_EQ(result.dialogs[0].dialog.AllText().rfind("Can't rename \"" + Name(kCurrent) + "\"", 0), 0u);
+  EXPECT_GE(result.dialogs[0].appeared_ms, 2500u);
+  EXPECT_LE(result.dialogs[0].appeared_ms, 8000u);
+  EXPECT_EQ(result.exit_code, 1u);
+  EXPECT_TRUE(result.runs.empty());
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
+}
+
+TEST_F(SwapE2eTest, SecondIdeRunningFromThePreviousVersionDoesNotBlockTheUpdate) {
+  Lay(true, true, true);
+  // Another IDE window, started from the previous version, stays open.
+  sandbox.WriteFile("second-script.txt", "0 sleep 20000\n");
+  SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", win32::Widen(sandbox.Path("second-script.txt")).c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  std::wstring command_line = win32::Widen("\"" + sandbox.Path(kPrevious) + "\"");
+  ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &info));
+  SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", nullptr);
+  const win32::UniqueHandle second(info.hProcess);
+  const win32::UniqueHandle second_thread(info.hThread);
+  Sleep(500);
+
+  const LauncherResult result = sandbox.Run("--nsc");
+  EXPECT_TRUE(result.dialogs.empty());
+  ASSERT_EQ(result.runs.size(), 1u);
+  EXPECT_EQ(result.runs[0].build, "new");
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"", "new", "cur"}));
+  EXPECT_EQ(BuildOf(sandbox.ReadFile("app\\duviradi.old.1.exe")), "old");
+
+  // Once that IDE has ended, the next update clears the set-aside copy away.
+  TerminateProcess(second.Get(), 0);
+  WaitForSingleObject(second.Get(), 5000);
+  sandbox.InstallIde("", "newer", kPending);
+  const LauncherResult next = sandbox.Run("--nsc");
+  EXPECT_TRUE(next.dialogs.empty());
+  EXPECT_FALSE(sandbox.Exists("app\\duviradi.old.1.exe"));
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"", "newer", "new"}));
+}
+
+TEST_F(SwapE2eTest, BrokenPendingBuildIsSetAsideAndTheCurrentOneStarts) {
+  Lay(false, true, false);
+  sandbox.WriteFile(kPending, std::string(4096, 'x'));
+  const LauncherResult result = sandbox.Run("--nsc");
+  ASSERT_EQ(result.dialogs.size(), 1u);
+  const DialogSeen& dialog = result.dialogs[0].dialog;
+  EXPECT_EQ(dialog.caption, "New build not used");
+  EXPECT_EQ(dialog.AllText(), "The new build \"" + Name(kPending) +
+                                  "\" is not a complete program (no MZ header).\rIt was renamed to \"" +
+                                  Name(kPending) + ".incomplete\". The current build is started.");
+  EXPECT_EQ(dialog.ButtonCaptions(), std::vector<std::string>{"OK"});
+  ASSERT_EQ(result.runs.size(), 1u);
+  EXPECT_EQ(result.runs[0].build, "cur");
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(sandbox.ReadFile("app\\duviradi.new.exe.incomplete"), std::string(4096, 'x'));
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"", "cur", ""}));
+}
+
+TEST_F(SwapE2eTest, ReadOnlyBuildsDoNotBlockLaterUpdates) {
+  Lay(false, true, false);
+  for (const char* build : {"b1", "b2", "b3"}) {
+    sandbox.InstallIde("", build, kPending);
+    SetFileAttributesW(win32::Widen(sandbox.Path(kPending)).c_str(), FILE_ATTRIBUTE_READONLY);
+    const LauncherResult result = sandbox.Run("--nsc");
+    EXPECT_TRUE(result.dialogs.empty()) << build;
+    ASSERT_EQ(result.runs.size(), 1u);
+    EXPECT_EQ(result.runs[0].build, build);
+  }
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"", "b3", "b2"}));
+}
+
+TEST_F(SwapE2eTest, IdeThatAlwaysAsksForARestartIsStoppedByTheUser) {
+  sandbox.InstallIde();
+  sandbox.Script(std::vector<std::string>(8, "99"));
+  const LauncherResult result = sandbox.Run("", PressCaption("Stop"));
+  EXPECT_EQ(result.runs.size(), 5u);
+  ASSERT_EQ(result.dialogs.size(), 1u);
+  EXPECT_EQ(result.dialogs[0].dialog.caption, "DuvirADI keeps restarting");
+  EXPECT_EQ(result.dialogs[0].dialog.ButtonCaptions(), (std::vector<std::string>{"Start again", "Stop"}));
+  EXPECT_FALSE(result.dialogs[0].splash_visible);
+  EXPECT_EQ(result.exit_code, 0u);
 }
 
 }  // namespace

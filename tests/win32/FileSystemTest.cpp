@@ -135,3 +135,39 @@ TEST(EnvironmentTest, ReportsItsOwnPlaceAndTheUserFolders) {
 
 }  // namespace
 }  // namespace duviradi::win32
+
+namespace duviradi::win32 {
+namespace {
+
+TEST(SystemErrorTextTest, TheFilesPathFillsTheInsertAndNoOtherIsLeft) {
+  // Windows and Wine both word this one with "%1" ("... is not a valid Win32
+  // application", "Bad EXE format for %1.").
+  const std::string text = SystemErrorText(ERROR_BAD_EXE_FORMAT, "C:\\x\\ide.exe");
+  EXPECT_NE(text.find("C:\\x\\ide.exe"), std::string::npos) << text;
+  EXPECT_EQ(text.find('%'), std::string::npos) << text;
+  EXPECT_EQ(SystemErrorText(ERROR_BAD_EXE_FORMAT).find('%'), std::string::npos);
+}
+
+TEST(FileSystemErrorTest, HeldFilesCountAsInUseMissingOnesDoNot) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string path = Narrow(temp) + "duviradi-held-" + std::to_string(GetCurrentProcessId()) + ".exe";
+  Win32FileSystem files;
+  CloseHandle(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  {
+    testkit::FileHolder holder(path);
+    ASSERT_TRUE(holder.Holding());
+    EXPECT_FALSE(files.RemoveFile(path));
+    EXPECT_EQ(files.LastError(), FileError::kInUse);
+    EXPECT_FALSE(files.ReadHead(path, 16));
+    EXPECT_EQ(files.LastError(), FileError::kInUse);
+  }
+  SetFileAttributesW(Widen(path).c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_TRUE(files.ClearReadOnly(path));
+  EXPECT_TRUE(files.RemoveFile(path));
+  EXPECT_FALSE(files.RemoveFile(path));
+  EXPECT_EQ(files.LastError(), FileError::kOther);
+}
+
+}  // namespace
+}  // namespace duviradi::win32
