@@ -5,19 +5,19 @@
 namespace duviradi {
 namespace {
 
-bool IsSeparator(char c) {
+}  // namespace
+
+bool IsArgumentSeparator(char c) {
   const auto code = static_cast<unsigned char>(c);
   return code >= 1 && code <= 32;
 }
-
-}  // namespace
 
 StringList SplitCommandLine(std::string_view command_line) {
   StringList arguments;
   std::size_t i = 0;
   const std::size_t n = command_line.size();
   for (;;) {
-    while (i < n && IsSeparator(command_line[i])) ++i;
+    while (i < n && IsArgumentSeparator(command_line[i])) ++i;
     if (i >= n) break;
     std::string argument;
     bool quoted = false;
@@ -32,7 +32,7 @@ StringList SplitCommandLine(std::string_view command_line) {
         ++i;
         continue;
       }
-      if (!quoted && IsSeparator(c)) break;
+      if (!quoted && IsArgumentSeparator(c)) break;
       argument += c;
       ++i;
     }

@@ -17,6 +17,8 @@ using StringList = std::vector<std::string>;
 // quoting on or off, and two double quotes in a row are dropped without
 // changing the quoting. Argument 0 is the program itself.
 StringList SplitCommandLine(std::string_view command_line);
+// Characters 1 to 32: what separates arguments outside quotes.
+bool IsArgumentSeparator(char c);
 
 // Quotes a name when the IDE's splitting would otherwise break it up: names
 // with a control character, a blank or a double quote are enclosed in double

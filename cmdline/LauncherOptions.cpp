@@ -52,8 +52,11 @@ void ReadLauncherOptions(const LauncherOptionSources& sources, StringList& IdePa
     log.WriteDebugLine("Adding \"%s\" as a parameter", argument);
     IdeParameters.push_back(argument);
   }
+  // The IDE splits its command line at every character from 1 to 32, so an
+  // item holding any of them (a tab as much as a blank) stays one item only
+  // in quotes; anything else goes on byte for byte.
   for (std::string& item : IdeParameters) {
-    if (item.find(' ') != std::string::npos) item = '"' + item + '"';
+    if (std::any_of(item.begin(), item.end(), IsArgumentSeparator)) item = '"' + item + '"';
   }
 }
 

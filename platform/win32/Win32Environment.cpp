@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/win32/Text.h"
+#include "platform/win32/UniqueHandle.h"
 
 namespace duviradi::win32 {
 namespace {
@@ -10,20 +11,6 @@ namespace {
 constexpr int kLocalAppData = 0x001C;  // CSIDL_LOCAL_APPDATA
 constexpr int kFlagCreate = 0x8000;    // CSIDL_FLAG_CREATE
 using GetFolderPathW = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
-
-class LoadedLibrary {
- public:
-  explicit LoadedLibrary(const std::wstring& path) : module_(LoadLibraryW(path.c_str())) {}
-  ~LoadedLibrary() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  LoadedLibrary(const LoadedLibrary&) = delete;
-  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-  FARPROC Find(const char* name) const { return module_ == nullptr ? nullptr : GetProcAddress(module_, name); }
-
- private:
-  HMODULE module_;
-};
 
 SYSTEMTIME ToSystemTime(const FileTime& time) {
   SYSTEMTIME system{};
@@ -82,20 +69,27 @@ std::string Win32Environment::CurrentDirectory() {
 std::string Win32Environment::DriveCurrentDirectory(char drive) {
   // "D:" alone names the current directory the process keeps for drive D.
   const wchar_t name[] = {static_cast<wchar_t>(drive), L':', L'\0'};
-  wchar_t full[MAX_PATH];
-  const DWORD length = GetFullPathNameW(name, MAX_PATH, full, nullptr);
-  if (length == 0 || length >= MAX_PATH) return std::string{drive, ':', '\\'};
-  return Narrow(std::wstring_view(full, length));
+  // Asked for its length first: with long paths enabled it may pass MAX_PATH.
+  const DWORD needed = GetFullPathNameW(name, 0, nullptr, nullptr);
+  std::wstring full(needed, L'\0');
+  const DWORD length = needed == 0 ? 0 : GetFullPathNameW(name, needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return std::string{drive, ':', '\\'};
+  full.resize(length);
+  return Narrow(full);
 }
 
 std::optional<std::string> Win32Environment::LocalAppDataFolder() {
-  wchar_t system_directory[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(system_directory, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::nullopt;
-  const LoadedLibrary shfolder(std::wstring(system_directory, length) + L"\\shfolder.dll");
+  const UINT needed = GetSystemDirectoryW(nullptr, 0);
+  std::wstring system_directory(needed, L'\0');
+  const UINT length = needed == 0 ? 0 : GetSystemDirectoryW(system_directory.data(), needed);
+  if (length == 0 || length >= needed) return std::nullopt;
+  system_directory.resize(length);
+  const UniqueLibrary shfolder(LoadLibraryW((system_directory + L"\\shfolder.dll").c_str()));
+  if (!shfolder) return std::nullopt;
   const auto get_folder_path =
-      reinterpret_cast<GetFolderPathW>(reinterpret_cast<void*>(shfolder.Find("SHGetFolderPathW")));
+      reinterpret_cast<GetFolderPathW>(reinterpret_cast<void*>(GetProcAddress(shfolder.Get(), "SHGetFolderPathW")));
   if (get_folder_path == nullptr) return std::nullopt;
+  // The function's contract is a MAX_PATH buffer; the shell never returns more.
   wchar_t folder[MAX_PATH] = {};
   if (get_folder_path(nullptr, kLocalAppData | kFlagCreate, nullptr, 0, folder) != 0) return std::nullopt;
   return Narrow(folder);

@@ -7,6 +7,8 @@
 //                     marked with the build id ID
 //   sleep MS          wait that long
 //   log FILE N        append N numbered lines to FILE, shared with others
+//   broadcast         send a message to every top-level window and wait
+//                     for all of them to answer, as installers do
 // A run with no script line exits with 0.
 
 #include <fstream>
@@ -90,6 +92,8 @@ int main() {
       DWORD milliseconds = 0;
       words >> milliseconds;
       Sleep(milliseconds);
+    } else if (action == "broadcast") {
+      SendMessageW(HWND_BROADCAST, WM_NULL, 0, 0);
     } else if (action == "log") {
       std::string file;
       int count = 0;

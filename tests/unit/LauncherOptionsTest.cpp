@@ -101,12 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"Directory", {"C:\\Work"}, {"C:\\Work"}, 0, true, {"Adding \"C:\\Work\" as a parameter"}},
         OptionsCase{"Empty", {""}, {""}, 0, true, {"Adding \"\" as a parameter"}},
         OptionsCase{"DashIsNeverAFile", {"-foo"}, {"-foo"}, 0, true, {"Adding \"-foo\" as a parameter"}},
-        OptionsCase{"BlankIsQuotedAfterwards",
-                    {"--pcp=C:\\My Config", "a\tb"},
-                    {"\"--pcp=C:\\My Config\"", "a\tb"},
+        OptionsCase{"BlankOrControlCharacterIsQuotedAfterwards",
+                    {"--pcp=C:\\My Config", "a\t--pcp=D:\\evil", "x\x01y", "\x7f\xc3\xa9"},
+                    {"\"--pcp=C:\\My Config\"", "\"a\t--pcp=D:\\evil\"", "\"x\x01y\"", "\x7f\xc3\xa9"},
                     0,
                     true,
-                    {"Adding \"--pcp=C:\\My Config\" as a parameter", "Adding \"a\tb\" as a parameter"}},
+                    {"Adding \"--pcp=C:\\My Config\" as a parameter", "Adding \"a\t--pcp=D:\\evil\" as a parameter",
+                     "Adding \"x\x01y\" as a parameter", "Adding \"\x7f\xc3\xa9\" as a parameter"}},
         OptionsCase{"RestartPauseStays", {"-r"}, {"-r"}, 0, true, {"Adding \"-r\" as a parameter"}}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
