@@ -272,6 +272,7 @@ void FakeClock::Pause(std::uint32_t milliseconds) {
 
 void FakeApplication::WaitForMessage(std::uint32_t timeout_ms) {
   ++wait_calls;
+  events.push_back("wait");
   clock_.ticks += timeout_ms;
 }
 

@@ -133,6 +133,7 @@ struct PidCase {
 TEST(ParseProcessIdTest, AcceptsSignedDecimalWithin32Bits) {
   const PidCase cases[] = {
       {"1234", 1234},
+      {"1949", 1949},  // every digit, 9 included
       {"  42", 42},
       {"\t+7", 7},
       {"-5", -5},

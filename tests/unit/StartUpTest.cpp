@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/unit/LauncherFixture.h"
 
 namespace duviradi::testkit {
@@ -82,6 +84,34 @@ TEST_F(LauncherTest, ManagerDestroysAStillExistingSplashWindow) {
   manager.reset();
   EXPECT_EQ(SplashForm, nullptr);
   EXPECT_EQ(fake.application.live_windows, 0);
+}
+
+}  // namespace
+}  // namespace duviradi::testkit
+
+namespace duviradi::testkit {
+namespace {
+
+TEST_F(LauncherTest, SplashStandsBeforeThePauseBegins) {
+  SetArguments("-r");
+  manager->StartUp();
+  const auto& events = fake.application.events;
+  const auto shown = std::find(events.begin(), events.end(), "splash show");
+  const auto waited = std::find(events.begin(), events.end(), "wait");
+  ASSERT_NE(shown, events.end());
+  ASSERT_NE(waited, events.end());
+  EXPECT_LT(shown, waited);
+}
+
+TEST_F(LauncherTest, PendingBuildInTheCustomFolderIsSwappedBeforeTheStart) {
+  const std::string custom_pending = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe";
+  fake.files.AddProgram(kCustomExe, "custom-old");
+  fake.files.AddProgram(custom_pending, "custom-new");
+  std::vector<std::string> started;
+  fake.processes.on_start = [&] { started.push_back(fake.files.Content(kCustomExe)); };
+  EXPECT_EQ(StartAndRun(), 0);
+  EXPECT_EQ(started, std::vector<std::string>{"custom-new"});
+  EXPECT_FALSE(fake.files.Has(custom_pending));
 }
 
 }  // namespace
