@@ -20,11 +20,16 @@ std::string FallbackBase(Environment& environment) {
 }  // namespace
 
 PrimaryConfig::PrimaryConfig(Environment& environment, DebugLine debug_line)
-    : environment_(environment), debug_line_(std::move(debug_line)) {
-  std::string base = environment.LocalAppDataFolder().value_or("");
-  if (base.empty()) base = FallbackBase(environment);
-  if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
-  path_ = base + "corvane";
+    : environment_(environment), debug_line_(std::move(debug_line)) {}
+
+const std::string& PrimaryConfig::GetPrimaryConfigPath() {
+  if (!path_) {
+    std::string base = environment_.LocalAppDataFolder().value_or("");
+    if (base.empty()) base = FallbackBase(environment_);
+    if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
+    path_ = base + "corvane";
+  }
+  return *path_;
 }
 
 void PrimaryConfig::SetPrimaryConfigPath(const std::string& new_value) {

@@ -5,6 +5,7 @@
 // log of the IDE lies in it.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,16 +15,18 @@ namespace duviradi {
 
 class PrimaryConfig {
  public:
-  // Works out the default: the local application-data folder followed by
-  // "corvane", or, when the shell cannot tell that folder, the parent of
-  // the launcher's folder followed by "corvane".
+  // The default: the local application-data folder followed by "corvane",
+  // or, when the shell cannot tell that folder, the parent of the
+  // launcher's folder followed by "corvane".
   // `debug_line` writes one debug line (the program hands in its debug output).
   using DebugLine = std::function<void(std::string_view line)>;
   PrimaryConfig(Environment& environment, DebugLine debug_line);
 
   // Never empty. The default has no trailing backslash; a value set later
-  // always has one.
-  const std::string& GetPrimaryConfigPath() const { return path_; }
+  // always has one. The default is worked out on the first call: the shell
+  // query loads the shell's libraries, which a start should not wait for
+  // before its splash is on the screen.
+  const std::string& GetPrimaryConfigPath();
 
   // Expands the new value against the current directory, writes a debug line
   // and stores it with a trailing backslash.
@@ -32,7 +35,7 @@ class PrimaryConfig {
  private:
   Environment& environment_;
   DebugLine debug_line_;
-  std::string path_;
+  std::optional<std::string> path_;
 };
 
 }  // namespace duviradi

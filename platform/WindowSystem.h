@@ -38,6 +38,8 @@ class WindowSystem {
   // Blocks until a window message arrives or the time is up.
   virtual void WaitForMessage(std::uint32_t timeout_ms) = 0;
   virtual void Terminate() = 0;
+  // Dots per inch of the monitor the splash appears on (96 at 100 %).
+  virtual int ScreenDpi() = 0;
   // Nothing when no decoder is registered for the extension; throws
   // std::runtime_error when the bytes cannot be decoded.
   virtual std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) = 0;

@@ -1,5 +1,6 @@
 #include "splash/Splash.h"
 
+#include "splash/PictureScaling.h"
 #include "splash/ResourceList.h"
 #include "splash/SplashLogoData.h"
 
@@ -10,12 +11,23 @@ TSplashForm* SplashForm = nullptr;
 void RegisterSplashResources() {
   if (InProgramResources().Find("splash_logo") == nullptr) {
     InProgramResources().Register("splash_logo", "PNG", {SplashLogoPng()});
+    InProgramResources().Register("splash_logo_2x", "PNG", {SplashLogo2xPng()});
   }
+}
+
+Picture SplashPicture(WindowSystem& windows) {
+  const int dpi = windows.ScreenDpi();
+  // The two drawn sizes are shown as drawn, pixel for pixel.
+  if (dpi == kSplashBaseDpi) return LoadPicture(InProgramResources(), windows, "splash_logo");
+  Picture master = LoadPicture(InProgramResources(), windows, "splash_logo_2x");
+  if (dpi == 2 * kSplashBaseDpi) return master;
+  const auto scaled = [dpi](int size) { return (size * dpi + kSplashBaseDpi / 2) / kSplashBaseDpi; };
+  return ScalePicture(master, scaled(master.width / 2), scaled(master.height / 2));
 }
 
 TSplashForm::TSplashForm(WindowSystem& windows, IdleHandlers& idle)
     : idle_(idle),
-      image_(LoadPicture(InProgramResources(), windows, "splash_logo")),
+      image_(SplashPicture(windows)),
       window_(windows.CreateSplashWindow(image_, kSplashCaption, [this] { ImagePaint(window_.get()); })) {
   idle_.Add(
       this, [this](bool& done) { ApplicationOnIdle(&idle_, done); }, true);

@@ -42,6 +42,12 @@ extern TSplashForm* SplashForm;
 // library would exist only if the linker happened to keep its object).
 void RegisterSplashResources();
 
+// The splash has the same physical size at every scale: 450x300 at 96 DPI,
+// growing with the DPI of the monitor it appears on (675x450 at 144, 900x600
+// at 192), made from the 900x600 master where no drawn size fits.
+inline constexpr int kSplashBaseDpi = 96;
+Picture SplashPicture(WindowSystem& windows);
+
 // The splash's window caption is the IDE's product name, not the launcher's
 // title: task switchers show it while the IDE loads. Keep it as it is.
 inline constexpr const char* kSplashCaption = "Ferra IDE";

@@ -83,6 +83,15 @@ void Win32Application::Initialize() { icon_ = LoadIconW(GetModuleHandleW(nullptr
 
 void Win32Application::ProcessMessages() { DispatchPendingMessages(); }
 
+int Win32Application::ScreenDpi() {
+  // The splash is centred on the primary monitor; for a per-monitor aware
+  // program the screen's device context reports that monitor's DPI.
+  const HDC screen = GetDC(nullptr);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
 void Win32Application::WaitForMessage(std::uint32_t timeout_ms) {
   MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }

@@ -21,7 +21,9 @@ class Win32Application : public Dialogs, public WindowSystem, public BaseWindow<
   void Initialize() override;
   void ProcessMessages() override;
   void WaitForMessage(std::uint32_t timeout_ms) override;
+  // Nothing to end: the program runs no event loop of its own.
   void Terminate() override {}
+  int ScreenDpi() override;
   std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) override;
   std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
                                                     std::function<void()> after_paint) override;

@@ -125,7 +125,11 @@ class FakeEnvironment : public Environment {
   std::string ModuleFileName() override;
   std::string CurrentDirectory() override { return current_directory; }
   std::string DriveCurrentDirectory(char drive) override;
-  std::optional<std::string> LocalAppDataFolder() override { return local_app_data; }
+  std::optional<std::string> LocalAppDataFolder() override {
+    if (on_shell_query) on_shell_query();
+    return local_app_data;
+  }
+  std::function<void()> on_shell_query;
   std::string ShortDateText(const FileTime& time) override;
   std::string LongTimeText(const FileTime& time) override;
 };
@@ -182,6 +186,8 @@ class FakeApplication : public Dialogs, public WindowSystem {
   void ProcessMessages() override { ++process_messages_calls; }
   void WaitForMessage(std::uint32_t timeout_ms) override;
   void Terminate() override { events.push_back("terminate"); }
+  int ScreenDpi() override { return screen_dpi; }
+  int screen_dpi = 96;
   ModalResult Show(const Dialog& dialog) override;
   std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) override;
   std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "splash/PictureScaling.h"
 #include "splash/Splash.h"
 #include "tests/fakes/FakePlatform.h"
 
@@ -76,6 +77,48 @@ TEST_F(SplashFormTest, UndecodablePictureFailsConstructionAndLeavesNothing) {
   fake.application.decode_fails = true;
   EXPECT_THROW(owner.Create<TSplashForm>(fake.application, fake.idle), std::runtime_error);
   EXPECT_EQ(fake.application.live_windows, 0);
+}
+
+struct ScaleCase {
+  int dpi;
+  int width, height;
+};
+
+TEST_F(SplashFormTest, KeepsItsPhysicalSizeAtEveryScale) {
+  const ScaleCase cases[] = {{96, 450, 300}, {120, 563, 375}, {144, 675, 450}, {192, 900, 600}, {288, 1350, 900}};
+  for (const ScaleCase& c : cases) {
+    fake.application.screen_dpi = c.dpi;
+    const Picture picture = SplashPicture(fake.application);
+    EXPECT_EQ(picture.width, c.width) << c.dpi;
+    EXPECT_EQ(picture.height, c.height) << c.dpi;
+    EXPECT_EQ(picture.pixels.size(), static_cast<std::size_t>(c.width) * c.height) << c.dpi;
+  }
+}
+
+Picture Row(std::vector<std::uint32_t> grey_levels) {
+  Picture picture{static_cast<int>(grey_levels.size()), 1, {}};
+  for (const std::uint32_t level : grey_levels) picture.pixels.push_back(0xFF000000u | level * 0x010101u);
+  return picture;
+}
+
+std::vector<std::uint32_t> GreyLevels(const Picture& picture) {
+  std::vector<std::uint32_t> levels;
+  for (const std::uint32_t pixel : picture.pixels) {
+    EXPECT_EQ(pixel >> 24, 0xFFu);  // stays opaque
+    levels.push_back(pixel & 0xFF);
+  }
+  return levels;
+}
+
+TEST(ScalePictureTest, ShrinkingAveragesByCoverageGrowingInterpolates) {
+  // Halving: each target pixel is the mean of two.
+  EXPECT_EQ(GreyLevels(ScalePicture(Row({0, 200, 100, 100}), 2, 1)), (std::vector<std::uint32_t>{100, 100}));
+  // Two thirds: the middle target pixel takes half of the second and third source pixel.
+  EXPECT_EQ(GreyLevels(ScalePicture(Row({0, 90, 180}), 2, 1)), (std::vector<std::uint32_t>{30, 150}));
+  // Growing a two-pixel edge makes a ramp, not blocks.
+  EXPECT_EQ(GreyLevels(ScalePicture(Row({0, 200}), 4, 1)), (std::vector<std::uint32_t>{0, 50, 150, 200}));
+  // The same size is the picture itself.
+  EXPECT_EQ(GreyLevels(ScalePicture(Row({7, 9}), 2, 1)), (std::vector<std::uint32_t>{7, 9}));
 }
 
 }  // namespace

@@ -103,6 +103,25 @@ TEST_F(LauncherTest, SplashStandsBeforeThePauseBegins) {
   EXPECT_LT(shown, waited);
 }
 
+TEST_F(LauncherTest, ShellFolderIsAskedForAfterTheSplashIsPaintedUnlessDebugNeedsItFirst) {
+  for (const char* arguments : {"", "--debug", "--nsc"}) {
+    LauncherRig rig;
+    rig.SetArguments(arguments);
+    rig.fake.files.AddFile(kDefaultExe);
+    auto& events = rig.fake.application.events;
+    rig.fake.environment.on_shell_query = [&events] { events.push_back("shell folder"); };
+    rig.StartAndRun();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "shell folder"), 1) << arguments;
+    const auto asked = std::find(events.begin(), events.end(), "shell folder");
+    const auto painted = std::find(events.begin(), events.end(), "splash repaint");
+    if (std::string(arguments) == "--debug") {
+      EXPECT_LT(asked, painted) << "--debug needs the folder while the options are read";
+    } else if (std::string(arguments) == "") {
+      EXPECT_LT(painted, asked);
+    }
+  }
+}
+
 TEST_F(LauncherTest, PendingBuildInTheCustomFolderIsSwappedBeforeTheStart) {
   const std::string custom_pending = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe";
   fake.files.AddProgram(kCustomExe, "custom-old");
