@@ -1,5 +1,8 @@
 // Reference: bare-gui plus decoding the same embedded picture with WIC and
-// showing and painting it in a top-most popup before the start.
+// showing and painting it in a top-most popup before the start. Built a
+// second time as bare-launch (BARE_SHELL_QUERY): then it also asks the shell
+// for the local application-data folder, as the launcher must, after the
+// picture is painted.
 #include <objbase.h>
 #include <wincodec.h>
 
@@ -86,6 +89,16 @@ int wmain(int argc, wchar_t** argv) {
   UpdateWindow(popup);
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+#ifdef BARE_SHELL_QUERY
+  wchar_t system_directory[MAX_PATH];
+  GetSystemDirectoryW(system_directory, MAX_PATH);
+  const HMODULE shfolder = LoadLibraryW((std::wstring(system_directory) + L"\\shfolder.dll").c_str());
+  using GetFolderPathW = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+  const auto get_folder_path =
+      reinterpret_cast<GetFolderPathW>(reinterpret_cast<void*>(GetProcAddress(shfolder, "SHGetFolderPathW")));
+  wchar_t folder[MAX_PATH];
+  if (get_folder_path != nullptr) get_folder_path(nullptr, 0x001C | 0x8000, nullptr, 0, folder);
+#endif
   const int status = SpawnAndWait(argv[1]);
   DestroyWindow(popup);
   DestroyWindow(owner);

@@ -26,7 +26,7 @@ struct Measured {
   std::wstring command_line;
 };
 
-Measured Measure(const std::wstring& command_line, const std::wstring& directory) {
+Measured Measure(const std::wstring& command_line, const std::wstring& directory) {  // for the scaling figures
   const std::wstring stamp = g_dir + L"\\stamp.txt";
   DeleteFileW(stamp.c_str());
   SetEnvironmentVariableW(L"BENCH_STAMP", stamp.c_str());
@@ -60,26 +60,93 @@ double Median(std::vector<double> values) {
 
 std::wstring Quote(const std::wstring& path) { return L"\"" + path + L"\""; }
 
-// Runs A and B in alternating order and reports both medians and the median
-// of the per-pair ratios A/B.
-void Pair(const char* name, const std::wstring& a, const std::wstring& b, int rounds) {
-  std::vector<double> times_a, times_b, ratios;
-  for (int round = 0; round < rounds; ++round) {
-    Measured first, second;
-    if (round % 2 == 0) {
-      first = Measure(a, g_dir);
-      second = Measure(b, g_dir);
-    } else {
-      second = Measure(b, g_dir);
-      first = Measure(a, g_dir);
-    }
-    if (first.ms < 0 || second.ms < 0) continue;
-    times_a.push_back(first.ms);
-    times_b.push_back(second.ms);
-    ratios.push_back(first.ms / second.ms);
+struct Spread {
+  double median, low, high;
+};
+
+Spread SpreadOf(const std::vector<double>& values) {
+  if (values.empty()) return {-1, -1, -1};
+  return {Median(values), *std::min_element(values.begin(), values.end()),
+          *std::max_element(values.begin(), values.end())};
+}
+
+// One program of the comparison, with every time it took in this run.
+struct Program {
+  const char* name;
+  std::wstring command_line;
+  const wchar_t* splash_class;  // its splash window's class; null: none
+  std::vector<double> to_first_instruction;
+  std::vector<double> to_visible;
+};
+
+// Starts the program and polls, every millisecond, for its splash window to
+// be visible on the screen: the same test for the launcher and its reference.
+void MeasureOnce(Program& program) {
+  const std::wstring stamp = g_dir + L"\\stamp.txt";
+  DeleteFileW(stamp.c_str());
+  SetEnvironmentVariableW(L"BENCH_STAMP", stamp.c_str());
+  std::wstring writable = program.command_line;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  LARGE_INTEGER start;
+  QueryPerformanceCounter(&start);
+  if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, g_dir.c_str(), &startup,
+                      &info)) {
+    return;
   }
-  std::printf("%-34s pairs=%zu  launcher=%.1f ms  reference=%.1f ms  ratio=%.3f\n", name, ratios.size(),
-              Median(times_a), Median(times_b), Median(ratios));
+  double visible = -1;
+  while (WaitForSingleObject(info.hProcess, program.splash_class != nullptr && visible < 0 ? 1 : 60000) ==
+         WAIT_TIMEOUT) {
+    if (program.splash_class == nullptr || visible >= 0) continue;
+    const HWND window = FindWindowW(program.splash_class, nullptr);
+    if (window == nullptr || !IsWindowVisible(window)) continue;
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    visible = static_cast<double>(now.QuadPart - start.QuadPart) / g_ticks_per_ms;
+  }
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  std::ifstream file(stamp.c_str(), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+  const auto line_end = text.find(L'\n');
+  if (line_end == std::wstring::npos) return;
+  program.to_first_instruction.push_back(static_cast<double>(std::stoll(text.substr(0, line_end)) - start.QuadPart) /
+                                         g_ticks_per_ms);
+  if (visible >= 0) program.to_visible.push_back(visible);
+}
+
+// Every program runs once per round, the order turning by one each round, so
+// that no program always follows the same one: each reference's figure is
+// the same in every row it appears in.
+void RunRounds(std::vector<Program>& programs, int rounds) {
+  for (Program& program : programs) MeasureOnce(program);  // warm-up: cache, server, display
+  for (Program& program : programs) {
+    program.to_first_instruction.clear();
+    program.to_visible.clear();
+  }
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t i = 0; i < programs.size(); ++i) MeasureOnce(programs[(i + round) % programs.size()]);
+  }
+}
+
+void PrintProgram(const Program& program) {
+  const Spread first = SpreadOf(program.to_first_instruction);
+  std::printf("%-22s first instruction %6.1f ms (%.1f-%.1f)", program.name, first.median, first.low, first.high);
+  if (!program.to_visible.empty()) {
+    const Spread visible = SpreadOf(program.to_visible);
+    std::printf("  splash visible %6.1f ms (%.1f-%.1f)", visible.median, visible.low, visible.high);
+  }
+  std::printf("  runs=%zu\n", program.to_first_instruction.size());
+}
+
+// The median of the per-round ratios A/B, and their spread.
+void PrintRatio(const char* name, const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
+  const Spread spread = SpreadOf(ratios);
+  std::printf("%-44s ratio=%.3f (%.3f-%.3f)\n", name, spread.median, spread.low, spread.high);
 }
 
 void Scaling(const std::wstring& launcher, const std::wstring& ide) {
@@ -132,11 +199,23 @@ int wmain(int argc, wchar_t** argv) {
   auto bare = [&](const wchar_t* name) { return Quote(g_dir + L"\\" + name) + L" " + Quote(ide); };
 
   SetEnvironmentVariableW(L"BENCH_IDE_SLEEP_MS", nullptr);
-  Measure(Quote(launcher) + L" --nsc", g_dir);  // warm the file cache and the server
-  Pair("launch --nsc vs bare-gui", Quote(launcher) + L" --nsc", bare(L"bare_gui.exe"), rounds);
-  Pair("launch with splash vs bare-splash", Quote(launcher), bare(L"bare_splash.exe"), rounds);
-  Pair("launch --nsc vs bare-spawn", Quote(launcher) + L" --nsc", bare(L"bare_spawn.exe"), rounds);
-  Pair("bare-gui vs bare-spawn", bare(L"bare_gui.exe"), bare(L"bare_spawn.exe"), rounds);
+  std::vector<Program> programs = {
+      {"launcher --nsc", Quote(launcher) + L" --nsc", nullptr, {}, {}},
+      {"launcher with splash", Quote(launcher), L"StartDuvirADI.Splash", {}, {}},
+      {"bare-spawn", bare(L"bare_spawn.exe"), nullptr, {}, {}},
+      {"bare-gui", bare(L"bare_gui.exe"), nullptr, {}, {}},
+      {"bare-splash", bare(L"bare_splash.exe"), L"BareSplashPopup", {}, {}},
+      {"bare-launch", bare(L"bare_launch.exe"), L"BareSplashPopup", {}, {}},
+  };
+  RunRounds(programs, rounds);
+  for (const Program& program : programs) PrintProgram(program);
+  const auto& nsc = programs[0];
+  const auto& splash = programs[1];
+  PrintRatio("splash visible: launcher vs bare-splash", splash.to_visible, programs[4].to_visible);
+  PrintRatio("first instruction: splash vs bare-launch", splash.to_first_instruction, programs[5].to_first_instruction);
+  PrintRatio("first instruction: splash vs bare-splash", splash.to_first_instruction, programs[4].to_first_instruction);
+  PrintRatio("first instruction: --nsc vs bare-gui", nsc.to_first_instruction, programs[3].to_first_instruction);
+  PrintRatio("first instruction: --nsc vs bare-spawn", nsc.to_first_instruction, programs[2].to_first_instruction);
   Scaling(launcher, installed_ide);
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/E2eFixture.h"
 
@@ -96,6 +97,86 @@ TEST_F(E2eTest, ItemWithATabStaysOneItem) {
   ASSERT_EQ(result.runs.size(), 1u);
   EXPECT_EQ(result.runs[0].command_line,
             DefaultExe() + kFlags + " \"a\t--pcp=D:\\evil\" plain \"a\t--pcp=D:\\evil\" plain --debug-log=");
+}
+
+// The screen's pixels in a rectangle, as the user sees them.
+std::vector<std::uint32_t> Capture(const RECT& rect) {
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  std::vector<std::uint32_t> pixels(static_cast<const std::uint32_t*>(bits),
+                                    static_cast<const std::uint32_t*>(bits) + static_cast<std::size_t>(width) * height);
+  SelectObject(memory, previous);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  for (std::uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
+  return pixels;
+}
+
+// Covers the rectangle with a black top-most window of this process for a
+// moment, as another program's window would, then takes it away again.
+void CoverFor(const RECT& rect, DWORD milliseconds) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = &DefWindowProcW;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  window_class.lpszClassName = L"DuvirADI.Cover";
+  RegisterClassExW(&window_class);
+  const HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"DuvirADI.Cover", L"", WS_POPUP, rect.left,
+                                     rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+  ShowWindow(cover, SW_SHOWNOACTIVATE);
+  const DWORD until = GetTickCount() + milliseconds;
+  while (GetTickCount() < until) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Sleep(10);
+  }
+  DestroyWindow(cover);
+}
+
+TEST_F(E2eTest, SplashUncoveredDuringTheStartPauseShowsItsPictureAgain) {
+  sandbox.InstallIde();
+  sandbox.Script({"0 sleep 3000"});
+  std::vector<std::uint32_t> before, covered, after;
+  std::thread user([&] {
+    // Its window class tells the launcher's splash; nothing else has it.
+    std::optional<WindowSeen> splash;
+    for (int i = 0; i < 500 && !splash; ++i) {
+      Sleep(10);
+      const HWND window = FindWindowW(L"StartDuvirADI.Splash", nullptr);
+      if (window == nullptr || !IsWindowVisible(window)) continue;
+      splash.emplace();
+      splash->window = window;
+      GetWindowRect(window, &splash->rect);
+    }
+    if (!splash) return;
+    Sleep(800);  // the IDE has started: the launcher is in its 2 s start pause
+    before = Capture(splash->rect);
+    std::thread cover([&] { CoverFor(splash->rect, 300); });
+    Sleep(150);
+    covered = Capture(splash->rect);
+    cover.join();
+    Sleep(300);
+    after = Capture(splash->rect);
+  });
+  const LauncherResult result = sandbox.Run("");
+  user.join();
+  ASSERT_EQ(result.runs.size(), 1u);
+  ASSERT_FALSE(before.empty()) << "the splash was never seen";
+  EXPECT_NE(covered, before) << "the cover did not cover the splash";
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) differing += before[i] != after[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0u) << "of " << before.size() << " pixels";
 }
 
 }  // namespace
