@@ -21,37 +21,6 @@ namespace {
 std::wstring g_dir;
 double g_ticks_per_ms = 0;
 
-struct Measured {
-  double ms = -1;
-  std::wstring command_line;
-};
-
-Measured Measure(const std::wstring& command_line, const std::wstring& directory) {  // for the scaling figures
-  const std::wstring stamp = g_dir + L"\\stamp.txt";
-  DeleteFileW(stamp.c_str());
-  SetEnvironmentVariableW(L"BENCH_STAMP", stamp.c_str());
-  std::wstring writable = command_line;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  LARGE_INTEGER start;
-  QueryPerformanceCounter(&start);
-  if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), &startup,
-                      &info)) {
-    return {};
-  }
-  WaitForSingleObject(info.hProcess, 60000);
-  CloseHandle(info.hProcess);
-  CloseHandle(info.hThread);
-  std::ifstream file(stamp.c_str(), std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
-  const auto line_end = text.find(L'\n');
-  if (line_end == std::wstring::npos) return {};
-  const long long reached = std::stoll(text.substr(0, line_end));
-  return {static_cast<double>(reached - start.QuadPart) / g_ticks_per_ms, text.substr(line_end + 1)};
-}
-
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -77,11 +46,12 @@ struct Program {
   const wchar_t* splash_class;  // its splash window's class; null: none
   std::vector<double> to_first_instruction;
   std::vector<double> to_visible;
+  std::wstring last_command_line;  // as the stand-in received it
 };
 
 // Starts the program and polls, every millisecond, for its splash window to
 // be visible on the screen: the same test for the launcher and its reference.
-void MeasureOnce(Program& program) {
+void MeasureOnce(Program& program, const std::wstring& directory = g_dir) {
   const std::wstring stamp = g_dir + L"\\stamp.txt";
   DeleteFileW(stamp.c_str());
   SetEnvironmentVariableW(L"BENCH_STAMP", stamp.c_str());
@@ -91,7 +61,7 @@ void MeasureOnce(Program& program) {
   PROCESS_INFORMATION info{};
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
-  if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, g_dir.c_str(), &startup,
+  if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), &startup,
                       &info)) {
     return;
   }
@@ -115,6 +85,7 @@ void MeasureOnce(Program& program) {
   program.to_first_instruction.push_back(static_cast<double>(std::stoll(text.substr(0, line_end)) - start.QuadPart) /
                                          g_ticks_per_ms);
   if (visible >= 0) program.to_visible.push_back(visible);
+  program.last_command_line = text.substr(line_end + 1);
 }
 
 // Every program runs once per round, the order turning by one each round, so
@@ -169,14 +140,13 @@ void Scaling(const std::wstring& launcher, const std::wstring& ide) {
     }
     const std::wstring expected =
         ide + L" --no-splash-screen --started-by-startferraide " + expected_names + L" --debug-log=";
-    std::vector<double> times;
+    Program program{"scaling", Quote(launcher) + L" --nsc" + arguments, nullptr, {}, {}, {}};
     bool exact = true;
     for (int round = 0; round < 5; ++round) {
-      const Measured measured = Measure(Quote(launcher) + L" --nsc" + arguments, files);
-      times.push_back(measured.ms);
-      exact = exact && measured.command_line == expected;
+      MeasureOnce(program, files);
+      exact = exact && program.last_command_line == expected;
     }
-    const double median = Median(times);
+    const double median = Median(program.to_first_instruction);
     if (count == 1) one = median;
     std::printf("scaling files=%-5d median=%.1f ms  per-argument=%.3f ms  exact=%s\n", count, median,
                 count == 1 ? 0.0 : (median - one) / (count - 1), exact ? "yes" : "NO");
@@ -200,12 +170,12 @@ int wmain(int argc, wchar_t** argv) {
 
   SetEnvironmentVariableW(L"BENCH_IDE_SLEEP_MS", nullptr);
   std::vector<Program> programs = {
-      {"launcher --nsc", Quote(launcher) + L" --nsc", nullptr, {}, {}},
-      {"launcher with splash", Quote(launcher), L"StartDuvirADI.Splash", {}, {}},
-      {"bare-spawn", bare(L"bare_spawn.exe"), nullptr, {}, {}},
-      {"bare-gui", bare(L"bare_gui.exe"), nullptr, {}, {}},
-      {"bare-splash", bare(L"bare_splash.exe"), L"BareSplashPopup", {}, {}},
-      {"bare-launch", bare(L"bare_launch.exe"), L"BareSplashPopup", {}, {}},
+      {"launcher --nsc", Quote(launcher) + L" --nsc", nullptr, {}, {}, {}},
+      {"launcher with splash", Quote(launcher), L"StartDuvirADI.Splash", {}, {}, {}},
+      {"bare-spawn", bare(L"bare_spawn.exe"), nullptr, {}, {}, {}},
+      {"bare-gui", bare(L"bare_gui.exe"), nullptr, {}, {}, {}},
+      {"bare-splash", bare(L"bare_splash.exe"), L"BareSplashPopup", {}, {}, {}},
+      {"bare-launch", bare(L"bare_launch.exe"), L"BareSplashPopup", {}, {}, {}},
   };
   RunRounds(programs, rounds);
   for (const Program& program : programs) PrintProgram(program);

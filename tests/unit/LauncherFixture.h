@@ -19,6 +19,12 @@ inline const std::string kLauncherExe = "C:\\Tools\\Launcher\\startduviradi.exe"
 inline const std::string kDefaultExe = "C:\\Tools\\Launcher\\app/duviradi.exe";
 inline const std::string kCustomExe = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.exe";
 
+// A folder for the swap tests, with its three executables.
+inline const std::string kDir = "C:\\T\\";
+inline const std::string kPending = "C:\\T\\app/duviradi.new.exe";
+inline const std::string kCurrent = "C:\\T\\app/duviradi.exe";
+inline const std::string kPrevious = "C:\\T\\app/duviradi.old.exe";
+
 // A launcher wired to the fakes, as the program entry wires the real one;
 // debug lines without a log file land in `standard_output`, which the real
 // program does not have.

@@ -5,10 +5,6 @@
 namespace duviradi::testkit {
 namespace {
 
-const std::string kDir = "C:\\T\\";
-const std::string kPending = "C:\\T\\app/duviradi.new.exe";
-const std::string kCurrent = "C:\\T\\app/duviradi.exe";
-const std::string kPrevious = "C:\\T\\app/duviradi.old.exe";
 
 struct SwapCase {
   const char* name;

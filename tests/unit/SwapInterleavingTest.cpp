@@ -15,8 +15,8 @@
 namespace duviradi::testkit {
 namespace {
 
-const std::string kPending = "C:\\Tools\\Launcher\\app/duviradi.new.exe";
-const std::string kPrevious = "C:\\Tools\\Launcher\\app/duviradi.old.exe";
+const std::string kInstalledPending = "C:\\Tools\\Launcher\\app/duviradi.new.exe";
+const std::string kInstalledPrevious = "C:\\Tools\\Launcher\\app/duviradi.old.exe";
 
 struct Outcome {
   int exit_status = -1;
@@ -34,9 +34,9 @@ Outcome RunLauncher(LauncherRig& rig, FakeFileSystem& files) {
 }
 
 void Lay(FakeFileSystem& files) {
-  files.AddProgram(kPending, "new");
+  files.AddProgram(kInstalledPending, "new");
   files.AddProgram(kDefaultExe, "cur");
-  files.AddProgram(kPrevious, "old");
+  files.AddProgram(kInstalledPrevious, "old");
 }
 
 // How many calls of the file seam one launcher alone makes.
@@ -100,10 +100,10 @@ TEST(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
       EXPECT_EQ(outcome.started_builds, std::vector<std::string>{"new"});
     }
     EXPECT_EQ(files.Content(kDefaultExe), "new");
-    EXPECT_EQ(files.Content(kPrevious), "cur");
-    EXPECT_FALSE(files.Has(kPending));
+    EXPECT_EQ(files.Content(kInstalledPrevious), "cur");
+    EXPECT_FALSE(files.Has(kInstalledPending));
     EXPECT_EQ(std::count(files.operations.begin(), files.operations.end(),
-                         "rename " + kPending + " -> " + kDefaultExe),
+                         "rename " + kInstalledPending + " -> " + kDefaultExe),
               1);
   }
 }

@@ -10,10 +10,6 @@
 namespace duviradi::testkit {
 namespace {
 
-const std::string kDir = "C:\\T\\";
-const std::string kPending = "C:\\T\\app/duviradi.new.exe";
-const std::string kCurrent = "C:\\T\\app/duviradi.exe";
-const std::string kPrevious = "C:\\T\\app/duviradi.old.exe";
 const std::string kAside1 = "C:\\T\\app/duviradi.old.1.exe";
 const std::string kAside2 = "C:\\T\\app/duviradi.old.2.exe";
 const std::string kIncomplete = "C:\\T\\app/duviradi.new.exe.incomplete";
