@@ -3,9 +3,7 @@
 #include <algorithm>
 
 namespace duviradi {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool IsArgumentSeparator(char c) {
   const auto code = static_cast<unsigned char>(c);

@@ -72,8 +72,9 @@ bool Win32FileSystem::ClearReadOnly(const std::string& path) {
 
 std::optional<FileHead> Win32FileSystem::ReadHead(const std::string& path, std::size_t max_bytes) {
   // Shared for reading and writing: only a writer that shares nothing keeps it out.
-  UniqueFileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!Remember(file ? TRUE : FALSE, path)) return std::nullopt;
   LARGE_INTEGER size{};
   if (!Remember(GetFileSizeEx(file.Get(), &size), path)) return std::nullopt;
@@ -83,8 +84,8 @@ std::optional<FileHead> Win32FileSystem::ReadHead(const std::string& path, std::
   std::size_t filled = 0;
   while (filled < head.bytes.size()) {
     DWORD read = 0;
-    if (!Remember(ReadFile(file.Get(), head.bytes.data() + filled, static_cast<DWORD>(head.bytes.size() - filled), &read,
-                           nullptr),
+    if (!Remember(ReadFile(file.Get(), head.bytes.data() + filled, static_cast<DWORD>(head.bytes.size() - filled),
+                           &read, nullptr),
                   path)) {
       return std::nullopt;
     }

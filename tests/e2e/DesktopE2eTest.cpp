@@ -78,9 +78,14 @@ TEST_F(E2eTest, LoneSurrogatesReachTheIdeUnchanged) {
   sandbox.InstallIde();
   sandbox.MakeDirectory("work");
   // A different, existing file: U+FFFD where the argument has the surrogate.
-  sandbox.WriteFile("work\\e\xef\xbf\xbd" "f.txt", "x");
+  sandbox.WriteFile(
+      "work\\e\xef\xbf\xbd"
+      "f.txt",
+      "x");
   const std::string parameter = "--name=a\xed\xa0\x80z";
-  const std::string lookalike = "e\xed\xa0\x80" "f.txt";
+  const std::string lookalike =
+      "e\xed\xa0\x80"
+      "f.txt";
   RunOptions options;
   options.working_directory = "work";
   const LauncherResult result = sandbox.Run(parameter + " " + lookalike + " --tail=\xed\xb0\x80", {}, options);

@@ -25,7 +25,7 @@ struct IdeRun {
 struct DialogEvent {
   DialogSeen dialog;
   int pressed = 0;
-  bool splash_visible = false;  // while the dialog waited for the answer
+  bool splash_visible = false;    // while the dialog waited for the answer
   std::uint32_t appeared_ms = 0;  // after the launcher's start
 };
 

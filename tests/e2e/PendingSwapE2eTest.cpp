@@ -201,8 +201,8 @@ TEST_F(SwapE2eTest, SecondIdeRunningFromThePreviousVersionDoesNotBlockTheUpdate)
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   std::wstring command_line = win32::Widen("\"" + sandbox.Path(kPrevious) + "\"");
-  ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                             &info));
+  ASSERT_TRUE(
+      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
   SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", nullptr);
   const win32::UniqueHandle second(info.hProcess);
   const win32::UniqueHandle second_thread(info.hThread);

@@ -5,7 +5,6 @@
 namespace duviradi::testkit {
 namespace {
 
-
 struct SwapCase {
   const char* name;
   bool pending, current, previous;

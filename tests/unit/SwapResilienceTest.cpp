@@ -141,8 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"Text", "echo this is no program\r\n", "no MZ header"},
                       BrokenCase{"HeaderOnly", ProgramImage("build").substr(0, 0x30), "no MZ header"},
                       BrokenCase{"NoPeSignature", WithByte(ProgramImage("build"), 0x40, 'X'), "no PE signature"},
-                      BrokenCase{"Arm64", WithByte(ProgramImage("build"), 0x45, '\xAA'),
-                                 "not an x86 or x64 program"},
+                      BrokenCase{"Arm64", WithByte(ProgramImage("build"), 0x45, '\xAA'), "not an x86 or x64 program"},
                       BrokenCase{"Truncated", ProgramImage("a whole build").substr(0, 0x104),
                                  "truncated: a section ends past the end of the file"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
@@ -160,9 +159,9 @@ TEST(ProgramImageTest, WholeProgramsOfBothMachinesPass) {
 
 struct RestartCase {
   const char* name;
-  std::vector<bool> quick;                 // one per run that asks for a restart
-  std::vector<ModalResult> answers;        // to the question, in order
-  std::size_t runs;                        // IDE starts in all
+  std::vector<bool> quick;           // one per run that asks for a restart
+  std::vector<ModalResult> answers;  // to the question, in order
+  std::size_t runs;                  // IDE starts in all
   std::size_t questions;
 };
 
@@ -202,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RestartCase{"StopEndsIt", kFiveQuick, {ModalResult::kNo}, 5, 1},
         RestartCase{"ClosingTheQuestionEndsIt", kFiveQuick, {}, 5, 1},
-        RestartCase{"StartAgainCountsAfresh", std::vector<bool>(10, true), {ModalResult::kYes, ModalResult::kNo}, 10, 2},
+        RestartCase{
+            "StartAgainCountsAfresh", std::vector<bool>(10, true), {ModalResult::kYes, ModalResult::kNo}, 10, 2},
         RestartCase{"FourQuickAreFine", std::vector<bool>(4, true), {}, 5, 0},
         RestartCase{"SlowRestartsNeverAsk", std::vector<bool>(7, false), {}, 8, 0},
         RestartCase{"ASlowRunBreaksTheRow", {true, true, true, true, false, true, true, true, true}, {}, 10, 0}),

@@ -29,8 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"\\\\server\\share\\a\\..\\..\\b", "C:\\work", "\\\\server\\share\\b"},
         ExpandCase{"C:foo", "D:\\other", "C:\\src\\lib\\foo"}, ExpandCase{"c:foo", "C:\\work", "C:\\work\\foo"},
         // The current directory's drive letter in lower case is the same drive.
-        ExpandCase{"C:foo", "c:\\work", "C:\\work\\foo"},
-        ExpandCase{"\\top\\x", "E:\\work\\deep", "E:\\top\\x"},
+        ExpandCase{"C:foo", "c:\\work", "C:\\work\\foo"}, ExpandCase{"\\top\\x", "E:\\work\\deep", "E:\\top\\x"},
         ExpandCase{"\\top", "\\\\srv\\share\\dir", "\\\\srv\\share\\top"},
         ExpandCase{"..\\..\\..\\x", "C:\\a", "C:\\x"}, ExpandCase{".\\x\\.\\y\\", "C:\\work", "C:\\work\\x\\y\\"},
         ExpandCase{"..", "C:\\work", "C:\\"}, ExpandCase{"", "C:\\work", "C:\\work"},
