@@ -104,8 +104,10 @@ class TCorvaneManager : public Component {
   // Counts quick restarts in a row; false when the user stops the loop.
   bool MayRestart(const TCorvaneProcess& run);
   // Renames a pending file that is not a whole program out of the way and
-  // tells the user; false when the pending file is a program (or unreadable).
-  bool SetAsideIncompleteBuild(const std::string& pending);
+  // tells the user (kSetAside); kHeld when another program keeps it from
+  // being read even after waiting.
+  enum class PendingBuild { kProgram, kSetAside, kHeld };
+  PendingBuild CheckPendingBuild(const std::string& pending);
   int Finish(int exit_status);
 
   Platform& platform_;

@@ -31,13 +31,15 @@ ModalResult TCorvaneManager::ReportSwapFailure(const std::string& message) {
   return ModalResult::kAbort;
 }
 
-bool TCorvaneManager::SetAsideIncompleteBuild(const std::string& pending) {
+TCorvaneManager::PendingBuild TCorvaneManager::CheckPendingBuild(const std::string& pending) {
   PatientFiles files(platform_.files, platform_.clock);
   const auto head = files.ReadHead(pending, kProgramHeadBytes);
-  // Unreadable even after waiting: the rename below reports why.
-  if (!head) return false;
+  if (!head) {
+    // Unreadable for another reason than being held: the rename reports why.
+    return platform_.files.LastError() == FileError::kInUse ? PendingBuild::kHeld : PendingBuild::kProgram;
+  }
   const auto problem = ProgramImageProblem(head->bytes, head->size);
-  if (!problem) return false;
+  if (!problem) return PendingBuild::kProgram;
   const std::string set_aside = pending + ".incomplete";
   std::string outcome;
   if ((!files.Files().FileExists(set_aside) || files.Remove(set_aside)) && files.Rename(pending, set_aside)) {
@@ -51,7 +53,7 @@ bool TCorvaneManager::SetAsideIncompleteBuild(const std::string& pending) {
                                      {pending, *problem, outcome}),
                           DialogKind::kError,
                           {{ModalResult::kOk, ""}}});
-  return true;
+  return PendingBuild::kSetAside;
 }
 
 ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory) {
@@ -63,7 +65,16 @@ ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory)
   // Another launcher may have put the build in place while this one waited.
   if (!platform_.files.FileExists(pending)) return ModalResult::kOk;
   files.RemoveMovedAside(previous);
-  if (SetAsideIncompleteBuild(pending)) return ModalResult::kOk;
+  switch (CheckPendingBuild(pending)) {
+    case PendingBuild::kSetAside:
+      return ModalResult::kOk;
+    case PendingBuild::kHeld:
+      // Still held after waiting (a build tool still writing it, a scanner):
+      // reported before anything has moved, so every build stays where it was.
+      return ReportSwapFailure(FormatText(kCantRename, {pending, current, platform_.files.LastErrorText()}));
+    case PendingBuild::kProgram:
+      break;
+  }
 
   const bool had_current = platform_.files.FileExists(current);
   if (had_current) {

@@ -71,6 +71,9 @@ LRESULT Win32Application::HandleMessage(HWND window, UINT message, WPARAM wparam
     idle_.Notify();
     return 0;
   }
+  // Messages are dispatched while the IDE runs; a close request from another
+  // program must not take away the owner of the dialogs still to come.
+  if (message == WM_CLOSE) return 0;
   return DefWindowProcW(window, message, wparam, lparam);
 }
 

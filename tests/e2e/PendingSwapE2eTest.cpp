@@ -65,8 +65,8 @@ TEST_F(SwapE2eTest, HeldFilesStopTheSwapLoseNothingAndTheNextStartCompletesIt) {
   } cases[] = {
       {kPrevious, "Can't delete \"" + previous + "\"\r", {"new", "cur", "old"}},
       {kCurrent, "Can't rename \"" + current + "\" to \"" + previous + "\"\r", {"new", "cur", ""}},
-      // The working build is put back after the last step fails.
-      {kPending, "Can't rename \"" + pending + "\" to \"" + current + "\"\r", {"new", "cur", ""}},
+      // Held while it is read: reported before anything moves.
+      {kPending, "Can't rename \"" + pending + "\" to \"" + current + "\"\r", {"new", "cur", "old"}},
   };
   int tried = 0;
   int lost = 0;

@@ -116,8 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PendingHeld",
                     "C:\\T\\app/duviradi.new.exe",
                     "Can't rename \"C:\\T\\app/duviradi.new.exe\" to \"C:\\T\\app/duviradi.exe\"\rSharing violation.",
-                    // The working build is put back: the next start still has one.
-                    {{"c:\\t\\app\\duviradi.new.exe", "new"}, {"c:\\t\\app\\duviradi.exe", "cur"}}}),
+                    // Held while it is read: reported before anything moves.
+                    {{"c:\\t\\app\\duviradi.new.exe", "new"},
+                     {"c:\\t\\app\\duviradi.exe", "cur"},
+                     {"c:\\t\\app\\duviradi.old.exe", "old"}}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, FailedSwapInTheLauncherFolderStartsNothingAndSkipsTheCustomFolder) {

@@ -80,6 +80,18 @@ TEST_F(SwapResilienceTest, PreviousInUseIsMovedAsideAndRemovedOnceFree) {
   EXPECT_TRUE(fake.application.dialogs.empty());
 }
 
+TEST_F(SwapResilienceTest, LastStepFailingPutsTheWorkingBuildBack) {
+  LayAll();
+  // Readable, but the rename into place fails (once for the read, once for the rename).
+  fake.files.Lock(kPending, "Access denied.", FileError::kOther, 2);
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kAbort);
+  ASSERT_EQ(fake.application.dialogs.size(), 1u);
+  EXPECT_EQ(fake.application.dialogs[0].text,
+            "Can't rename \"" + kPending + "\" to \"" + kCurrent + "\"\rAccess denied.");
+  EXPECT_EQ(fake.files.Content(kCurrent), "cur");
+  EXPECT_EQ(fake.files.Content(kPending), "new");
+}
+
 TEST_F(SwapResilienceTest, ReadOnlyBuildsDoNotBlockLaterUpdates) {
   fake.files.AddProgram(kPending, "first");
   fake.files.SetReadOnly(kPending);
