@@ -25,7 +25,10 @@ struct Outcome {
 };
 
 // Runs one launcher to its end, noting which build each start found in place.
+// Without a splash: the one splash variable is the process's, and here two
+// launchers share a process.
 Outcome RunLauncher(LauncherRig& rig, FakeFileSystem& files) {
+  rig.SetArguments("--nsc");
   Outcome outcome;
   rig.fake.processes.on_start = [&] { outcome.started_builds.push_back(files.Content(kDefaultExe)); };
   outcome.exit_status = rig.StartAndRun();
@@ -94,6 +97,7 @@ TEST(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
       second_thread.join();
     }
 
+    EXPECT_EQ(first.fake.application.live_windows + second.fake.application.live_windows, 0);
     for (const Outcome& outcome : {first_outcome, second_outcome}) {
       EXPECT_EQ(outcome.exit_status, 0);
       EXPECT_EQ(outcome.dialogs, 0u);
