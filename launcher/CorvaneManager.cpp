@@ -64,9 +64,11 @@ void TCorvaneManager::PumpMessagesFor(std::int32_t milliseconds) {
 }
 
 void TCorvaneManager::ChildStarted(TCorvaneProcess& /*sender*/) {
-  if (SplashForm != nullptr) SplashForm->Hide();
-  Destroy(SplashForm);
-  SplashForm = nullptr;
+  if (SplashForm != nullptr) {
+    SplashForm->Hide();
+    Destroy(SplashForm);
+    SplashForm = nullptr;
+  }
   platform_.windows.ProcessMessages();
 }
 
