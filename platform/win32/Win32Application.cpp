@@ -163,9 +163,30 @@ std::optional<Picture> Win32Application::DecodePicture(const std::string& extens
   return DecodePng(bytes);
 }
 
-std::unique_ptr<PictureWindow> Win32Application::CreateSplashWindow(const Picture& picture, const std::string& caption,
+namespace {
+
+// Stands in for a splash the system could not make: the splash is a
+// courtesy, and the IDE starts without it.
+class AbsentWindow : public PictureWindow {
+ public:
+  void Show() override {}
+  void RepaintNow() override {}
+  void Hide() override {}
+  bool IsVisible() const override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<PictureWindow> Win32Application::CreateSplashWindow(const Picture& picture,
+                                                                    const std::string& caption,
                                                                     std::function<void()> after_paint) {
-  return std::make_unique<SplashWindow>(OwnerWindow(), picture, caption, std::move(after_paint));
+  try {
+    return std::make_unique<SplashWindow>(OwnerWindow(), picture, caption, std::move(after_paint));
+  } catch (const Win32Error& error) {
+    // Named for whoever debugs it; the user gets the IDE all the same.
+    OutputDebugStringW(Widen(std::string("Start DuvirADI: no splash: ") + error.what()).c_str());
+    return std::make_unique<AbsentWindow>();
+  }
 }
 
 }  // namespace duviradi::win32

@@ -30,7 +30,10 @@ TEST_F(SplashE2eTest, StandsCentredOnTopUntilTwoSecondsAfterTheStart) {
   const SplashSample& gone = result.splash.back();
   EXPECT_FALSE(gone.visible);
   const std::int64_t after_start = std::int64_t{gone.tick} - result.runs[0].start_tick;
-  EXPECT_GE(after_start, 1900);
+  // Counted from the stand-in's first instruction, which comes up to a few
+  // hundred milliseconds after the launcher's 2 s begin (Wine 10 starts
+  // processes more slowly than Wine 8).
+  EXPECT_GE(after_start, 1600);
   EXPECT_LE(after_start, 3500);
   EXPECT_EQ(TimesShown(result), 1);
 }
