@@ -35,8 +35,6 @@ class PatientFiles {
   void RemoveMovedAside(const std::string& path);
   std::optional<FileHead> ReadHead(const std::string& path, std::size_t max_bytes);
 
-  FileSystem& Files() { return files_; }
-
  private:
   template <class Attempt>
   auto Patiently(Attempt attempt);

@@ -42,10 +42,10 @@ TCorvaneManager::PendingBuild TCorvaneManager::CheckPendingBuild(const std::stri
   if (!problem) return PendingBuild::kProgram;
   const std::string set_aside = pending + ".incomplete";
   std::string outcome;
-  if ((!files.Files().FileExists(set_aside) || files.Remove(set_aside)) && files.Rename(pending, set_aside)) {
+  if ((!platform_.files.FileExists(set_aside) || files.Remove(set_aside)) && files.Rename(pending, set_aside)) {
     outcome = FormatText("It was renamed to \"%s\".", {set_aside});
   } else {
-    outcome = FormatText("It could not be renamed to \"%s\": %s", {set_aside, files.Files().LastErrorText()});
+    outcome = FormatText("It could not be renamed to \"%s\": %s", {set_aside, platform_.files.LastErrorText()});
   }
   platform_.dialogs.Show({"New build not used",
                           FormatText("The new build \"%s\" is not a complete program (%s).\r%s The current build is "
