@@ -6,6 +6,7 @@
 #include "cmdline/DebugOutput.h"
 #include "config/PrimaryConfig.h"
 #include "launcher/CorvaneManager.h"
+#include "platform/FailureReport.h"
 #include "platform/win32/Win32Platform.h"
 #include "splash/Splash.h"
 
@@ -21,12 +22,9 @@ int main() {
                                [&debug_output](std::string_view line) { debug_output.WriteDebugLine({line}); });
   platform.windows.SetTitle("Start DuvirADI");
   platform.windows.Initialize();
-  try {
+  return RunReportingFailure(platform.dialogs, [&] {
     TCorvaneManager manager(platform, arguments, debug_output, primary_config);
     manager.StartUp();
     return manager.Run();
-  } catch (const std::exception& error) {
-    platform.dialogs.Show({"Error", error.what(), DialogKind::kError, {{ModalResult::kOk, ""}}});
-    return 1;
-  }
+  });
 }

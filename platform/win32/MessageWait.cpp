@@ -2,7 +2,7 @@
 
 namespace duviradi::win32 {
 
-bool DispatchPendingMessages() {
+bool DispatchPendingMessages(CallbackFailures& failures) {
   bool quit = false;
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -12,11 +12,12 @@ bool DispatchPendingMessages() {
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);
+    failures.RethrowKept();
   }
   return !quit;
 }
 
-bool WaitProcessingMessages(HANDLE handle, DWORD timeout_ms) {
+bool WaitProcessingMessages(CallbackFailures& failures, HANDLE handle, DWORD timeout_ms) {
   const DWORD start = GetTickCount();
   const DWORD count = handle != nullptr ? 1 : 0;
   for (;;) {
@@ -32,7 +33,7 @@ bool WaitProcessingMessages(HANDLE handle, DWORD timeout_ms) {
         MsgWaitForMultipleObjectsEx(count, count != 0 ? &handle : nullptr, remaining, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (result == WAIT_OBJECT_0 && count != 0) return true;
     if (result == WAIT_OBJECT_0 + count) {
-      DispatchPendingMessages();
+      DispatchPendingMessages(failures);
       continue;
     }
     if (result == WAIT_TIMEOUT) return false;

@@ -26,15 +26,17 @@ UniqueBitmap CreatePictureBitmap(const Picture& picture) {
 
 }  // namespace
 
-SplashWindow::SplashWindow(HWND owner, const Picture& picture, const std::string& caption,
+SplashWindow::SplashWindow(CallbackFailures& failures, HWND owner, const Picture& picture, const std::string& caption,
                            std::function<void()> after_paint)
     : after_paint_(std::move(after_paint)),
       width_(picture.width),
       height_(picture.height),
       bitmap_(CreatePictureBitmap(picture)) {
-  CreateWindowOfClass(kWindowClass, {nullptr, LoadCursorW(nullptr, IDC_APPSTARTING)}, WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+  CreateWindowOfClass(failures, kWindowClass, {nullptr, LoadCursorW(nullptr, IDC_APPSTARTING)}, WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
                       Widen(caption), WS_POPUP, width_, height_, owner);
 }
+
+SplashWindow::~SplashWindow() { DestroyWindow(); }
 
 LRESULT SplashWindow::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
@@ -67,11 +69,18 @@ void SplashWindow::Show() {
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height_) / 2;
   SetWindowPos(Window(), HWND_TOPMOST, left, top, width_, height_, SWP_SHOWWINDOW);
   SetForegroundWindow(Window());
+  RethrowKeptFailure();
 }
 
-void SplashWindow::RepaintNow() { UpdateWindow(Window()); }
+void SplashWindow::RepaintNow() {
+  UpdateWindow(Window());  // paints now, through the window procedure
+  RethrowKeptFailure();
+}
 
-void SplashWindow::Hide() { ShowWindow(Window(), SW_HIDE); }
+void SplashWindow::Hide() {
+  ShowWindow(Window(), SW_HIDE);
+  RethrowKeptFailure();
+}
 
 bool SplashWindow::IsVisible() const { return IsWindowVisible(Window()) != FALSE; }
 

@@ -13,7 +13,9 @@ namespace duviradi::win32 {
 // no taskbar button. Throws Win32Error when a window or bitmap can't be made.
 class SplashWindow : public PictureWindow, public BaseWindow<SplashWindow> {
  public:
-  SplashWindow(HWND owner, const Picture& picture, const std::string& caption, std::function<void()> after_paint);
+  SplashWindow(CallbackFailures& failures, HWND owner, const Picture& picture, const std::string& caption,
+               std::function<void()> after_paint);
+  ~SplashWindow() override;
 
   void Show() override;
   void RepaintNow() override;

@@ -45,9 +45,11 @@ using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int
 
 }  // namespace
 
-Win32Application::Win32Application(IdleHandlers& idle) : idle_(idle) {}
+Win32Application::Win32Application(IdleHandlers& idle, CallbackFailures& failures)
+    : idle_(idle), failures_(failures) {}
 
 Win32Application::~Win32Application() {
+  DestroyWindow();
   if (com_initialized_) CoUninitialize();
 }
 
@@ -57,11 +59,12 @@ HWND Win32Application::OwnerWindow() {
   if (Window() != nullptr) return Window();
   // Never shown: it owns the dialogs and the splash window so that they
   // share one task and tell it when a dialog waits for input.
-  CreateWindowOfClass(kWindowClass, {icon_, nullptr}, 0, title_, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0,
+  CreateWindowOfClass(failures_, kWindowClass, {icon_, nullptr}, 0, title_, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0,
                       nullptr);
   if (icon_ != nullptr) {
     SendMessageW(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(Window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    RethrowKeptFailure();
   }
   return Window();
 }
@@ -84,7 +87,7 @@ void Win32Application::SetTitle(const std::string& title) {
 
 void Win32Application::Initialize() { icon_ = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"); }
 
-void Win32Application::ProcessMessages() { DispatchPendingMessages(); }
+void Win32Application::ProcessMessages() { DispatchPendingMessages(failures_); }
 
 int Win32Application::ScreenDpi() {
   // The splash is centred on the primary monitor; for a per-monitor aware
@@ -151,8 +154,11 @@ ModalResult Win32Application::Show(const Dialog& dialog) {
   if (task_dialog == nullptr || FAILED(task_dialog(&config, &pressed, nullptr, nullptr))) {
     // Without the task dialog, still tell the user; the answer counts as Cancel.
     MessageBoxW(config.hwndParent, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
-    return ModalResult::kCancel;
+    pressed = static_cast<int>(ModalResult::kCancel);
   }
+  // What an idle handler threw while the dialog waited is reported now that
+  // its modal loop is over.
+  failures_.RethrowKept();
   return static_cast<ModalResult>(pressed);
 }
 
@@ -181,7 +187,7 @@ std::unique_ptr<PictureWindow> Win32Application::CreateSplashWindow(const Pictur
                                                                     const std::string& caption,
                                                                     std::function<void()> after_paint) {
   try {
-    return std::make_unique<SplashWindow>(OwnerWindow(), picture, caption, std::move(after_paint));
+    return std::make_unique<SplashWindow>(failures_, OwnerWindow(), picture, caption, std::move(after_paint));
   } catch (const Win32Error& error) {
     // Named for whoever debugs it; the user gets the IDE all the same.
     OutputDebugStringW(Widen(std::string("Start DuvirADI: no splash: ") + error.what()).c_str());

@@ -12,7 +12,7 @@ namespace duviradi::win32 {
 // the idle notification.
 class Win32Application : public Dialogs, public WindowSystem, public BaseWindow<Win32Application> {
  public:
-  explicit Win32Application(IdleHandlers& idle);
+  Win32Application(IdleHandlers& idle, CallbackFailures& failures);
   ~Win32Application() override;
 
   ModalResult Show(const Dialog& dialog) override;
@@ -34,6 +34,7 @@ class Win32Application : public Dialogs, public WindowSystem, public BaseWindow<
 
  private:
   IdleHandlers& idle_;
+  CallbackFailures& failures_;
   std::wstring title_;
   HICON icon_ = nullptr;
   bool com_initialized_ = false;

@@ -6,6 +6,6 @@ namespace duviradi::win32 {
 
 std::uint32_t Win32Clock::TickCount() { return GetTickCount(); }
 
-void Win32Clock::Pause(std::uint32_t milliseconds) { WaitProcessingMessages(nullptr, milliseconds); }
+void Win32Clock::Pause(std::uint32_t milliseconds) { WaitProcessingMessages(failures_, nullptr, milliseconds); }
 
 }  // namespace duviradi::win32

@@ -22,7 +22,7 @@ std::unique_ptr<HeldLock> Win32Locks::Acquire(const std::string& name) {
   UniqueHandle mutex(CreateMutexW(nullptr, FALSE, Widen(name).c_str()));
   if (!mutex) return nullptr;
   // A holder that died leaves the mutex abandoned: the wait still takes it.
-  if (!WaitProcessingMessages(mutex.Get(), INFINITE)) return nullptr;
+  if (!WaitProcessingMessages(failures_, mutex.Get(), INFINITE)) return nullptr;
   return std::make_unique<HeldMutex>(std::move(mutex));
 }
 

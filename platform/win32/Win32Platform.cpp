@@ -11,12 +11,13 @@ namespace duviradi::win32 {
 
 struct Win32Platform::Implementations {
   IdleHandlers idle;
+  CallbackFailures callback_failures;
   Win32FileSystem files;
   Win32Environment environment;
-  Win32Clock clock;
-  Win32Processes processes;
-  Win32Locks locks;
-  Win32Application application{idle};
+  Win32Clock clock{callback_failures};
+  Win32Processes processes{callback_failures};
+  Win32Locks locks{callback_failures};
+  Win32Application application{idle, callback_failures};
   Platform seams{files, environment, clock, processes, locks, application, application, idle};
 };
 

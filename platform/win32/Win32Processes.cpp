@@ -12,17 +12,18 @@ constexpr std::size_t kMaxCommandLineLength = 32766;
 
 class Win32RunningProcess : public RunningProcess {
  public:
-  Win32RunningProcess(UniqueHandle process, UniqueHandle thread)
-      : process_(std::move(process)), thread_(std::move(thread)) {}
+  Win32RunningProcess(CallbackFailures& failures, UniqueHandle process, UniqueHandle thread)
+      : failures_(failures), process_(std::move(process)), thread_(std::move(thread)) {}
 
   std::optional<std::uint32_t> WaitForExit() override {
-    if (!WaitProcessingMessages(process_.Get(), INFINITE)) return std::nullopt;
+    if (!WaitProcessingMessages(failures_, process_.Get(), INFINITE)) return std::nullopt;
     DWORD exit_code = 0;
     if (!GetExitCodeProcess(process_.Get(), &exit_code)) return std::nullopt;
     return exit_code;
   }
 
  private:
+  CallbackFailures& failures_;
   UniqueHandle process_;
   UniqueHandle thread_;
 };
@@ -50,12 +51,12 @@ std::unique_ptr<RunningProcess> Win32Processes::Start(const std::string& command
     const std::string program = quoted ? command_line.substr(1, end - 1) : command_line.substr(0, end);
     throw ProcessStartError(SystemErrorText(error, program));
   }
-  return std::make_unique<Win32RunningProcess>(UniqueHandle(info.hProcess), UniqueHandle(info.hThread));
+  return std::make_unique<Win32RunningProcess>(failures_, UniqueHandle(info.hProcess), UniqueHandle(info.hThread));
 }
 
 void Win32Processes::WaitForProcessExit(std::int32_t process_id) {
   const UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process_id)));
-  if (process) WaitProcessingMessages(process.Get(), INFINITE);
+  if (process) WaitProcessingMessages(failures_, process.Get(), INFINITE);
 }
 
 }  // namespace duviradi::win32

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Processes.h"
+#include "platform/win32/CallbackFailures.h"
 
 namespace duviradi::win32 {
 
@@ -8,8 +9,12 @@ namespace duviradi::win32 {
 // the IDE runs.
 class Win32Processes : public Processes {
  public:
+  explicit Win32Processes(CallbackFailures& failures) : failures_(failures) {}
   std::unique_ptr<RunningProcess> Start(const std::string& command_line) override;
   void WaitForProcessExit(std::int32_t process_id) override;
+
+ private:
+  CallbackFailures& failures_;
 };
 
 }  // namespace duviradi::win32

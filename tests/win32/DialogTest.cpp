@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <thread>
 
+#include "platform/FailureReport.h"
 #include "platform/win32/Win32Application.h"
 #include "tests/support/ShowAndPress.h"
 
@@ -12,7 +15,8 @@ using testkit::ShowAndPress;
 
 TEST(DialogTest, ShowsCaptionTextIconAndButtonsInOrder) {
   IdleHandlers idle;
-  Win32Application application{idle};
+  CallbackFailures failures;
+  Win32Application application{idle, failures};
   const testkit::AnsweredDialog answered = ShowAndPress(
       application,
       {"Multiple DuvirADI found",
@@ -31,7 +35,8 @@ TEST(DialogTest, ShowsCaptionTextIconAndButtonsInOrder) {
 
 TEST(DialogTest, EmptyCaptionTakesTheKindsStandardCaption) {
   IdleHandlers idle;
-  Win32Application application{idle};
+  CallbackFailures failures;
+  Win32Application application{idle, failures};
   struct Case {
     DialogKind kind;
     const char* caption;
@@ -47,7 +52,8 @@ TEST(DialogTest, EmptyCaptionTakesTheKindsStandardCaption) {
 
 TEST(DialogTest, ClosingItOtherwiseAnswersNeitherYesNorNo) {
   IdleHandlers idle;
-  Win32Application application{idle};
+  CallbackFailures failures;
+  Win32Application application{idle, failures};
   const testkit::AnsweredDialog answered =
       ShowAndPress(application,
                    {"Q",
@@ -61,7 +67,8 @@ TEST(DialogTest, ClosingItOtherwiseAnswersNeitherYesNorNo) {
 
 TEST(DialogTest, WaitingDialogRaisesTheIdleNotification) {
   IdleHandlers idle;
-  Win32Application application{idle};
+  CallbackFailures failures;
+  Win32Application application{idle, failures};
   std::atomic<int> idle_calls = 0;
   const int first = 0;
   const int second = 0;
@@ -84,6 +91,56 @@ TEST(DialogTest, WaitingDialogRaisesTheIdleNotification) {
   const int before = idle_calls.load();
   application.ProcessMessages();
   EXPECT_EQ(idle_calls.load(), before);
+}
+
+// Reads and answers the dialogs of this process one after another, as a user
+// would, until `count` have been answered or none comes.
+std::vector<testkit::DialogSeen> AnswerDialogs(int count) {
+  std::vector<testkit::DialogSeen> answered;
+  HWND last = nullptr;
+  for (int i = 0; i < 400 && static_cast<int>(answered.size()) < count; ++i) {
+    const auto seen = testkit::FindDialog(GetCurrentProcessId());
+    if (seen && seen->window != last) {
+      Sleep(100);  // let it settle before reading
+      if (auto settled = testkit::FindDialog(GetCurrentProcessId())) {
+        answered.push_back(*settled);
+        last = settled->window;
+        testkit::PressButton(*settled, settled->buttons.empty() ? IDOK : settled->buttons.front().id);
+      }
+    }
+    Sleep(25);
+  }
+  return answered;
+}
+
+TEST(DialogTest, IdleHandlerThatThrowsIsReportedOnceTheDialogIsAnswered) {
+  // The throw must not unwind through the dialog's own frames (on 32-bit
+  // that ends the program): the question is answered as usual, then the
+  // failure is shown and the status is 1.
+  IdleHandlers idle;
+  CallbackFailures failures;
+  Win32Application application{idle, failures};
+  const int owner = 0;
+  idle.Add(
+      &owner, [](bool&) { throw std::runtime_error("The idle handler failed."); }, false);
+  std::vector<testkit::DialogSeen> answered;
+  std::thread robot([&answered] { answered = AnswerDialogs(2); });
+  bool question_returned = false;
+  const int status = RunReportingFailure(application, [&] {
+    application.Show({"Question", "Go on?", DialogKind::kConfirmation, {{ModalResult::kYes, "Go"}}});
+    question_returned = true;
+    return 0;
+  });
+  robot.join();
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(question_returned);
+  ASSERT_EQ(answered.size(), 2u);
+  EXPECT_EQ(answered[0].caption, "Question");
+  EXPECT_EQ(answered[1].caption, "Error");
+  EXPECT_EQ(answered[1].AllText(), "The idle handler failed.");
+  // Nothing is kept for later: the next wait runs clean.
+  idle.Remove(&owner);
+  EXPECT_NO_THROW(application.ProcessMessages());
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ class ProcessesTest : public ::testing::Test {
   void Script(const std::string& line) { std::ofstream(Widen(script_).c_str()) << line << "\n"; }
 
   std::string script_;
-  Win32Processes processes;
+  CallbackFailures failures;
+  Win32Processes processes{failures};
 };
 
 TEST_F(ProcessesTest, ReportsTheChildsExitStatus) {

@@ -21,7 +21,8 @@ class SplashWindowTest : public ::testing::Test {
   }
 
   IdleHandlers idle;
-  Win32Application application{idle};
+  CallbackFailures failures;
+  Win32Application application{idle, failures};
   std::unique_ptr<Component> owner = std::make_unique<Component>();
 };
 
