@@ -1,5 +1,7 @@
 #include "cmdline/IdeParameters.h"
 
+#include <algorithm>
+
 namespace duviradi {
 
 std::string BuildIdeParameters(const StringList& IdeParameters, bool AddLauncherFlags) {
@@ -31,9 +33,23 @@ std::string BuildFileNameText(const std::optional<StringList>& file_names) {
   return text + " " + std::string(kDebugLogOption);
 }
 
+namespace {
+
+// The item as the user gave it: ReadLauncherOptions quotes exactly those
+// items that hold a separator, so only such quotes are taken off.
+std::string WithoutReaderQuotes(const std::string& item) {
+  if (item.size() < 2 || item.front() != '"' || item.back() != '"') return item;
+  const std::string inner = item.substr(1, item.size() - 2);
+  return std::any_of(inner.begin(), inner.end(), IsArgumentSeparator) ? inner : item;
+}
+
+}  // namespace
+
 std::string FindPrimaryConfigPathOption(const StringList& IdeParameters) {
   std::string result;
-  for (const std::string& item : IdeParameters) {
+  for (const std::string& quoted : IdeParameters) {
+    // "C:\Users\Jane Doe\cfg" reaches the IDE quoted; the launcher needs the folder.
+    const std::string item = WithoutReaderQuotes(quoted);
     if (StartsWith(item, kPrimaryConfigPathOption)) result = item.substr(kPrimaryConfigPathOption.size());
     if (StartsWith(item, kPrimaryConfigPathShortOption)) result = item.substr(kPrimaryConfigPathShortOption.size());
   }

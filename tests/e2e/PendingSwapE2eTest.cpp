@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "tests/e2e/E2eFixture.h"
+#include "tests/support/TimingRoom.h"
 #include "tests/support/FileHolder.h"
 
 namespace duviradi::testkit {
@@ -186,7 +187,8 @@ TEST_F(SwapE2eTest, FileHeldLongerIsReportedAfterAboutThreeSecondsAndNothingIsLo
   ASSERT_EQ(result.dialogs.size(), 1u);
   EXPECT_EQ(result.dialogs[0].dialog.AllText().rfind("Can't rename \"" + Name(kCurrent) + "\"", 0), 0u);
   EXPECT_GE(result.dialogs[0].appeared_ms, 2500u);
-  EXPECT_LE(result.dialogs[0].appeared_ms, 8000u);
+  // Under the emulator the launcher itself starts slowly: that run gets room.
+  EXPECT_LE(result.dialogs[0].appeared_ms, 8000u + kEmulatorStartRoomMs);
   EXPECT_EQ(result.exit_code, 1u);
   EXPECT_TRUE(result.runs.empty());
   EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));

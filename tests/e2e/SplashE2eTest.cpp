@@ -1,4 +1,5 @@
 #include "tests/e2e/E2eFixture.h"
+#include "tests/support/TimingRoom.h"
 
 namespace duviradi::testkit {
 namespace {
@@ -15,7 +16,8 @@ class SplashE2eTest : public E2eTest {
 };
 
 TEST_F(SplashE2eTest, StandsCentredOnTopUntilTwoSecondsAfterTheStart) {
-  sandbox.Script({"0 sleep 4000"});
+  // The IDE outlives every bound below: a splash that stays until it ends fails.
+  sandbox.Script({"0 sleep 7000"});
   const LauncherResult result = sandbox.Run("");
   ASSERT_EQ(result.runs.size(), 1u);
   ASSERT_GE(result.splash.size(), 2u);
@@ -32,9 +34,9 @@ TEST_F(SplashE2eTest, StandsCentredOnTopUntilTwoSecondsAfterTheStart) {
   const std::int64_t after_start = std::int64_t{gone.tick} - result.runs[0].start_tick;
   // Counted from the stand-in's first instruction, which comes up to a few
   // hundred milliseconds after the launcher's 2 s begin (Wine 10 starts
-  // processes more slowly than Wine 8).
+  // processes more slowly than Wine 8; the emulated 32-bit run more so).
   EXPECT_GE(after_start, 1600);
-  EXPECT_LE(after_start, 3500);
+  EXPECT_LE(after_start, 3500 + std::int64_t{kEmulatorStartRoomMs});
   EXPECT_EQ(TimesShown(result), 1);
 }
 

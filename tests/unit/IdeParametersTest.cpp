@@ -39,7 +39,13 @@ TEST(FindPrimaryConfigPathOptionTest, TakesTheLastExactCaseItem) {
       {{"--primary-config-path=B", "--pcp="}, ""},
       {{"--PCP=D:\\x"}, ""},
       {{"--pcp=..\\cfg"}, "..\\cfg"},
-      {{"\"--pcp=C:\\My Config\""}, ""},
+      // As ReadLauncherOptions leaves an item with a blank or a tab: quoted.
+      {{"\"--pcp=C:\\My Config\""}, "C:\\My Config"},
+      {{"\"--primary-config-path=C:\\a\tb\""}, "C:\\a\tb"},
+      // Quotes of the user's own, with nothing to separate: kept, so no option.
+      {{"\"--pcp=C:\\x\""}, ""},
+      {{"\"\"--pcp=a b\"\""}, ""},
+      {{"\"--pcp=C:\\My Config\"", "--pcp="}, ""},
       {{"--pcp=C:\\a", "-r"}, "C:\\a"},
   };
   for (const PcpCase& c : cases) EXPECT_EQ(FindPrimaryConfigPathOption(c.items), c.expected);

@@ -69,6 +69,23 @@ TEST_F(LauncherTest, PrimaryConfigOptionMovesTheCustomFolderButNotTheDebugLog) {
             standard_output.end());
 }
 
+TEST_F(LauncherTest, PrimaryConfigFolderWithABlankIsUsedAndReachesTheIdeQuoted) {
+  SetArguments(R"("--pcp=C:\Users\Jane Doe\cfg")");
+  const std::string custom = "C:\\Users\\Jane Doe\\cfg\\bin\\app/duviradi.exe";
+  fake.files.AddProgram(kDefaultExe, "installed");
+  fake.files.AddProgram(custom, "old");
+  fake.files.AddProgram("C:\\Users\\Jane Doe\\cfg\\bin\\app/duviradi.new.exe", "users-new");
+  std::vector<std::string> started;
+  fake.processes.on_start = [&] { started.push_back(fake.files.Content(custom)); };
+  EXPECT_EQ(StartAndRun(), 0);
+  EXPECT_EQ(primary_config.GetPrimaryConfigPath(), "C:\\Users\\Jane Doe\\cfg\\");
+  EXPECT_EQ(started, std::vector<std::string>{"users-new"});
+  ASSERT_EQ(fake.processes.runs.size(), 1u);
+  EXPECT_EQ(fake.processes.runs[0].command_line,
+            "\"" + custom + "\" --no-splash-screen --started-by-startferraide \"--pcp=C:\\Users\\Jane Doe\\cfg\"  "
+            "--debug-log=");
+}
+
 TEST_F(LauncherTest, EmptyPrimaryConfigOptionChangesNothing) {
   SetArguments("--pcp=");
   manager->StartUp();
