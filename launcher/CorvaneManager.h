@@ -28,6 +28,11 @@ inline constexpr std::uint32_t kQuickRestartMs = 10000;
 inline constexpr std::uint32_t kStartPauseMs = 2000;
 // The pause that the "-r" option asks for before the first start.
 inline constexpr std::int32_t kPauseOptionMs = 2500;
+// A build just put in place that ends this soon with a Windows error status
+// (an access violation, a missing DLL, a bad image: 0xC0000000 and above)
+// is broken; lower statuses are the IDE's own answers.
+inline constexpr std::uint32_t kFreshBuildFailureMs = 10000;
+inline constexpr std::uint32_t kWindowsErrorStatus = 0xC0000000u;
 
 // Milliseconds since the system started, modulo 0x7FFFFFFF: the signed
 // 32-bit range the pause arithmetic works in.
@@ -50,6 +55,10 @@ class TCorvaneProcess {
   // Blocks until the IDE has ended; exit status 99 requests a restart.
   void WaitForExit();
   bool RestartRequested() const { return restart_requested_; }
+  // Nothing when the wait failed.
+  std::optional<std::uint32_t> ExitStatus() const { return exit_status_; }
+  // The system's reason when Launch failed.
+  const std::string& StartErrorText() const { return start_error_text_; }
   // From the start of the IDE to the end of WaitForExit.
   std::uint32_t LifetimeMs() const { return lifetime_ms_; }
   const std::string& CommandLine() const { return command_line_; }
@@ -63,6 +72,8 @@ class TCorvaneProcess {
   std::string command_line_;
   std::unique_ptr<RunningProcess> ChildProcess;
   bool restart_requested_ = false;
+  std::optional<std::uint32_t> exit_status_;
+  std::string start_error_text_;
   std::uint32_t started_tick_ = 0;
   std::uint32_t lifetime_ms_ = 0;
 };
@@ -109,12 +120,22 @@ class TCorvaneManager : public Component {
   enum class PendingBuild { kProgram, kSetAside, kHeld };
   PendingBuild CheckPendingBuild(const std::string& pending);
   int Finish(int exit_status);
+  // Starts ExecutablePath and waits for its end. When it is a build put in
+  // place in this pass in `fresh_directory` (empty: none) and that folder
+  // keeps a previous build, a start that fails or an early end with a
+  // Windows error status is returned as what happened, for the user.
+  std::optional<std::string> LaunchAndWait(const std::string& parameters, const std::string& fresh_directory);
+  // Asks whether to put the previous build back and does so; kOk to start
+  // it, anything else to stop.
+  ModalResult OfferPreviousBuild(const std::string& directory, const std::string& what_happened);
 
   Platform& platform_;
   const StringList& arguments_;
   DebugOutput& debug_output_;
   PrimaryConfig& primary_config_;
   int quick_restarts_ = 0;
+  // Set by SwapPendingExecutable: whether it put a pending build in place.
+  bool put_in_place_ = false;
 };
 
 }  // namespace duviradi

@@ -23,6 +23,7 @@ void TCorvaneProcess::Launch() {
     ChildProcess = processes_.Start(command_line_);
     started_tick_ = clock_.TickCount();
   } catch (const ProcessStartError& error) {
+    start_error_text_ = error.what();
     throw ProcessStartError(cannot_start + error.what());
   }
   clock_.Pause(kStartPauseMs);
@@ -30,8 +31,8 @@ void TCorvaneProcess::Launch() {
 }
 
 void TCorvaneProcess::WaitForExit() {
-  const auto exit_status = ChildProcess ? ChildProcess->WaitForExit() : std::nullopt;
-  restart_requested_ = exit_status.value_or(0) == kRestartExitStatus;
+  exit_status_ = ChildProcess ? ChildProcess->WaitForExit() : std::nullopt;
+  restart_requested_ = exit_status_.value_or(0) == kRestartExitStatus;
   lifetime_ms_ = clock_.TickCount() - started_tick_;  // unsigned: right across the wrap
 }
 

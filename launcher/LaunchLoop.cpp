@@ -91,6 +91,32 @@ bool TCorvaneManager::MayRestart(const TCorvaneProcess& run) {
   return true;
 }
 
+std::optional<std::string> TCorvaneManager::LaunchAndWait(const std::string& parameters,
+                                                          const std::string& fresh_directory) {
+  CurrentRun = std::make_unique<TCorvaneProcess>(platform_.processes, platform_.clock, ExecutablePath, parameters);
+  CurrentRun->OnStarted = [this](TCorvaneProcess& sender) { ChildStarted(sender); };
+  // Only a build put in place in this pass, with a previous one to go back to.
+  const bool fresh_build =
+      !fresh_directory.empty() && platform_.files.FileExists(IdeExecutables::In(fresh_directory).previous);
+  try {
+    CurrentRun->Launch();
+  } catch (const ProcessStartError&) {
+    if (!fresh_build) throw;
+    std::string reason = CurrentRun->StartErrorText();
+    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n')) reason.pop_back();
+    return "could not be started (" + reason + ")";
+  }
+  CurrentRun->WaitForExit();
+  const auto status = CurrentRun->ExitStatus();
+  if (!fresh_build || !status || *status < kWindowsErrorStatus || CurrentRun->LifetimeMs() >= kFreshBuildFailureMs) {
+    return std::nullopt;
+  }
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex(8, '0');
+  for (std::size_t i = 0; i < 8; ++i) hex[i] = kDigits[(*status >> (28 - 4 * i)) & 0xF];
+  return "ended within seconds with status 0x" + hex;
+}
+
 int TCorvaneManager::Run() {
   WaitForPreviousProcess();
 
@@ -108,7 +134,9 @@ int TCorvaneManager::Run() {
   for (;;) {
     if (SplashWanted) ShowSplashWindow();
     if (SwapPendingExecutable(launcher_directory) != ModalResult::kOk) return Finish(1);
+    const bool launcher_build_new = put_in_place_;
     if (SwapPendingExecutable(custom_directory) != ModalResult::kOk) return Finish(1);
+    const bool custom_build_new = put_in_place_;
 
     const Choice choice =
         ChooseExecutable(IdeExecutables::In(launcher_directory).current, IdeExecutables::In(custom_directory).current);
@@ -117,11 +145,17 @@ int TCorvaneManager::Run() {
 
     debug_output_.WriteStdoutDebugLine("TCorvaneManager.Run starting ", ExecutablePath, " ...");
     const std::string parameters = BuildIdeParameters(IdeParameters, true) + " " + FileNamesText;
-    CurrentRun = std::make_unique<TCorvaneProcess>(platform_.processes, platform_.clock, ExecutablePath, parameters);
     FileNamesText.clear();
-    CurrentRun->OnStarted = [this](TCorvaneProcess& sender) { ChildStarted(sender); };
-    CurrentRun->Launch();
-    CurrentRun->WaitForExit();
+    const std::string fresh_directory =
+        launcher_build_new && ExecutablePath == IdeExecutables::In(launcher_directory).current ? launcher_directory
+        : custom_build_new && ExecutablePath == IdeExecutables::In(custom_directory).current   ? custom_directory
+                                                                                                : std::string();
+    if (const auto failed = LaunchAndWait(parameters, fresh_directory)) {
+      // The previous build is one click away; asked once for each swap.
+      if (OfferPreviousBuild(fresh_directory, *failed) != ModalResult::kOk) return Finish(1);
+      if (SplashWanted) ShowSplashWindow();
+      LaunchAndWait(parameters, "");
+    }
     const bool restart = CurrentRun->RestartRequested() && MayRestart(*CurrentRun);
     CurrentRun.reset();
     if (!restart) return Finish(0);

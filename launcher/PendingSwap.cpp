@@ -56,9 +56,36 @@ TCorvaneManager::PendingBuild TCorvaneManager::CheckPendingBuild(const std::stri
   return PendingBuild::kSetAside;
 }
 
+ModalResult TCorvaneManager::OfferPreviousBuild(const std::string& directory, const std::string& what_happened) {
+  const auto [pending, current, previous] = IdeExecutables::In(directory);
+  const ModalResult answer = platform_.dialogs.Show(
+      {"New build failed",
+       FormatText("The new build \"%s\" %s.\rStart the previous build again?", {current, what_happened}),
+       DialogKind::kConfirmation,
+       {{ModalResult::kYes, "Start previous"}, {ModalResult::kNo, "Stop"}}});
+  // Closing the question stops, like Stop, and moves nothing.
+  if (answer != ModalResult::kYes) return ModalResult::kAbort;
+  PatientFiles files(platform_.files, platform_.clock);
+  const std::string failed = current + ".failed";
+  if (platform_.files.FileExists(failed) && !files.Remove(failed)) {
+    return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {failed, platform_.files.LastErrorText()}));
+  }
+  if (!files.Rename(current, failed)) {
+    return ReportSwapFailure(FormatText(kCantRename, {current, failed, platform_.files.LastErrorText()}));
+  }
+  if (!files.Rename(previous, current)) {
+    const std::string message = FormatText(kCantRename, {previous, current, platform_.files.LastErrorText()});
+    // The folder keeps an executable under its usual name, broken or not.
+    platform_.files.RenameFile(failed, current);
+    return ReportSwapFailure(message);
+  }
+  return ModalResult::kOk;
+}
+
 ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory) {
   const auto [pending, current, previous] = IdeExecutables::In(directory);
   PatientFiles files(platform_.files, platform_.clock);
+  put_in_place_ = false;
   if (!platform_.files.FileExists(pending)) return ModalResult::kOk;
 
   const std::unique_ptr<HeldLock> lock = platform_.locks.Acquire(SwapLockNameFor(directory));
@@ -91,6 +118,7 @@ ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory)
     if (had_current) platform_.files.RenameFile(previous, current);
     return ReportSwapFailure(message);
   }
+  put_in_place_ = true;
   return ModalResult::kOk;
 }
 

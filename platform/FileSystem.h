@@ -56,7 +56,8 @@ class FileSystem {
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
   // Clears the read-only attribute; true when the file has none afterwards.
   virtual bool ClearReadOnly(const std::string& path) = 0;
-  // Up to `max_bytes` from the start of the file; nothing when it can't be read.
+  // Up to `max_bytes` from the start of the file; nothing when it can't be
+  // read, and "in use" while another program has it open for writing.
   virtual std::optional<FileHead> ReadHead(const std::string& path, std::size_t max_bytes) = 0;
   // Full paths of the files whose names match `pattern` ("C:\x\a.*.exe",
   // one "*" in the name part).

@@ -71,9 +71,11 @@ bool Win32FileSystem::ClearReadOnly(const std::string& path) {
 }
 
 std::optional<FileHead> Win32FileSystem::ReadHead(const std::string& path, std::size_t max_bytes) {
-  // Shared for reading and writing: only a writer that shares nothing keeps it out.
-  UniqueFileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+  // Shared with readers only: a build tool still writing the file (as fopen
+  // does, sharing reading and writing) keeps it out, so the bytes read are
+  // never those of a half-written file. Its sharing violation counts as "in
+  // use", which the caller waits out.
+  UniqueFileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!Remember(file ? TRUE : FALSE, path)) return std::nullopt;
   LARGE_INTEGER size{};

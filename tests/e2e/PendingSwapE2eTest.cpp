@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -114,6 +115,46 @@ TEST_F(SwapE2eTest, BuildLeftByTheIdeIsStartedOnRestart) {
   EXPECT_EQ(result.runs[0].build, "original");
   EXPECT_EQ(result.runs[1].build, "second");
   EXPECT_EQ(Builds(), (std::vector<std::string>{"", "second", "original"}));
+}
+
+TEST_F(SwapE2eTest, BuildStillBeingWrittenIsWaitedForAndStartedWithoutADialog) {
+  Lay(false, true, false);
+  // A build tool writes the new build in chunks over 2 s, sharing it for
+  // reading and writing as fopen does, while the launcher starts.
+  sandbox.InstallIde("", "new", "written.tmp");
+  const std::string bytes = sandbox.ReadFile("written.tmp");
+  win32::UniqueFileHandle file(CreateFileW(win32::Widen(sandbox.Path(kPending)).c_str(), GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(file);
+  std::thread writer([&] {
+    const std::size_t chunk = bytes.size() / 10 + 1;
+    for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+      DWORD written = 0;
+      WriteFile(file.Get(), bytes.data() + at, static_cast<DWORD>(std::min(chunk, bytes.size() - at)), &written,
+                nullptr);
+      Sleep(200);
+    }
+    file.Reset();
+  });
+  const LauncherResult result = sandbox.Run("--nsc");
+  writer.join();
+  EXPECT_TRUE(result.dialogs.empty()) << result.dialogs[0].dialog.AllText();
+  ASSERT_EQ(result.runs.size(), 1u);
+  EXPECT_EQ(result.runs[0].build, "new");
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"", "new", "cur"}));
+  EXPECT_FALSE(sandbox.Exists("app\\duviradi.new.exe.incomplete"));
+}
+
+TEST_F(SwapE2eTest, CustomFolderWithABlankHasItsNewerBuildStarted) {
+  sandbox.InstallIde("", "installed");
+  sandbox.InstallIde("Jane Doe\\cfg\\bin", "users-old");
+  sandbox.InstallIde("Jane Doe\\cfg\\bin", "users-new", kPending);
+  const LauncherResult result = sandbox.Run("--nsc \"--pcp=" + sandbox.Path("Jane Doe\\cfg") + "\"");
+  EXPECT_TRUE(result.dialogs.empty());
+  ASSERT_EQ(result.runs.size(), 1u);
+  EXPECT_EQ(result.runs[0].build, "users-new");
+  EXPECT_NE(result.runs[0].command_line.find("\"--pcp=" + sandbox.Path("Jane Doe\\cfg") + "\""), std::string::npos);
 }
 
 TEST_F(SwapE2eTest, PendingBuildInTheCustomFolderIsSwappedToo) {
