@@ -146,6 +146,46 @@ TEST_F(SwapE2eTest, BuildStillBeingWrittenIsWaitedForAndStartedWithoutADialog) {
   EXPECT_FALSE(sandbox.Exists("app\\duviradi.new.exe.incomplete"));
 }
 
+// A build with whole headers and nothing after them (a copy interrupted
+// after the file was sized): it passes the check and fails at its start.
+std::string ZeroedAfterHeaders(std::string bytes) {
+  const auto read32 = [&bytes](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i > 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i - 1]);
+    return value;
+  };
+  const std::size_t headers_end = read32(read32(0x3C) + 24 + 60);  // SizeOfHeaders, PE32 and PE32+ alike
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(headers_end), bytes.end(), '\0');
+  return bytes;
+}
+
+TEST_F(SwapE2eTest, NewBuildThatFailsAtOnceIsReplacedByThePreviousOneOnRequest) {
+  Lay(false, true, false);
+  sandbox.InstallIde("", "new", "written.tmp");
+  const std::string broken = ZeroedAfterHeaders(sandbox.ReadFile("written.tmp"));
+  sandbox.WriteFile(kPending, broken);
+  const LauncherResult result = sandbox.Run("--nsc", [](const DialogSeen& dialog) {
+    return dialog.caption == "New build failed" ? 6 : 2;  // "Start previous"
+  });
+  ASSERT_EQ(result.dialogs.size(), 1u);
+  const DialogSeen& question = result.dialogs[0].dialog;
+  EXPECT_EQ(question.caption, "New build failed");
+  EXPECT_EQ(question.ButtonCaptions(), (std::vector<std::string>{"Start previous", "Stop"}));
+  // Which of the two the system gives (and, emulated, which status) is the
+  // system's business; the question names it either way.
+  const std::string text = question.AllText();
+  EXPECT_EQ(text.rfind("The new build \"" + Name(kCurrent) + "\" ", 0), 0u) << text;
+  EXPECT_TRUE(text.find("could not be started (") != std::string::npos ||
+              text.find("ended within seconds with status 0xC") != std::string::npos)
+      << text;
+  EXPECT_NE(text.find(".\rStart the previous build again?"), std::string::npos) << text;
+  ASSERT_EQ(result.runs.size(), 1u);
+  EXPECT_EQ(result.runs[0].build, "cur");
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"", "cur", ""}));
+  EXPECT_EQ(sandbox.ReadFile("app\\duviradi.exe.failed"), broken);
+}
+
 TEST_F(SwapE2eTest, CustomFolderWithABlankHasItsNewerBuildStarted) {
   sandbox.InstallIde("", "installed");
   sandbox.InstallIde("Jane Doe\\cfg\\bin", "users-old");
