@@ -11,9 +11,12 @@ namespace {
 constexpr std::string_view kCantRename = "Can't rename \"%s\" to \"%s\"\r%s";
 
 // Two launchers started together (Explorer opening several files) would
-// otherwise both move the same files; the name is the same for every
-// launcher of the folder, whatever the letter case of its path.
-std::string SwapLockNameFor(const std::string& directory) {
+// otherwise both move the same files. The name follows the folder, not the
+// path it was reached by: a second drive letter or a short name of it gives
+// the same lock. Where the system can't tell the folder's identity, the
+// path without regard to letter case stands in.
+std::string SwapLockNameFor(const std::string& directory, const std::optional<std::string>& identity) {
+  if (identity) return "Local\\StartDuvirADI.Swap.id-" + *identity;
   std::string key = UpperAsciiText(WithBackslashes(directory));
   while (!key.empty() && key.back() == '\\') key.pop_back();
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a: short, stable, no '\' in the name
@@ -88,7 +91,8 @@ ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory)
   put_in_place_ = false;
   if (!platform_.files.FileExists(pending)) return ModalResult::kOk;
 
-  const std::unique_ptr<HeldLock> lock = platform_.locks.Acquire(SwapLockNameFor(directory));
+  const std::unique_ptr<HeldLock> lock =
+      platform_.locks.Acquire(SwapLockNameFor(directory, platform_.files.FolderIdentity(directory)));
   // Another launcher may have put the build in place while this one waited.
   if (!platform_.files.FileExists(pending)) return ModalResult::kOk;
   files.RemoveMovedAside(previous);

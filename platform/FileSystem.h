@@ -59,6 +59,10 @@ class FileSystem {
   // Up to `max_bytes` from the start of the file; nothing when it can't be
   // read, and "in use" while another program has it open for writing.
   virtual std::optional<FileHead> ReadHead(const std::string& path, std::size_t max_bytes) = 0;
+  // One text for every name of one folder (a second drive letter, a short
+  // name, a "\\?\" prefix, another letter case); nothing when the system
+  // can't tell.
+  virtual std::optional<std::string> FolderIdentity(const std::string& path) = 0;
   // Full paths of the files whose names match `pattern` ("C:\x\a.*.exe",
   // one "*" in the name part).
   virtual std::vector<std::string> FilesMatching(const std::string& pattern) = 0;

@@ -98,6 +98,23 @@ std::optional<FileHead> Win32FileSystem::ReadHead(const std::string& path, std::
   return head;
 }
 
+std::optional<std::string> Win32FileSystem::FolderIdentity(const std::string& path) {
+  // Backup semantics open a folder; no access right is asked for, only its
+  // attributes, so nothing another program does with it is in the way.
+  const UniqueFileHandle folder(CreateFileW(Widen(path).c_str(), FILE_READ_ATTRIBUTES,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!folder || !GetFileInformationByHandle(folder.Get(), &info)) return std::nullopt;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::nullopt;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const DWORD part : {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow}) {
+    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(part >> shift) & 0xF];
+  }
+  return text;
+}
+
 std::vector<std::string> Win32FileSystem::FilesMatching(const std::string& pattern) {
   std::vector<std::string> found;
   const std::string directory = pattern.substr(0, pattern.find_last_of("\\/") + 1);

@@ -14,6 +14,7 @@ class Win32FileSystem : public FileSystem {
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool ClearReadOnly(const std::string& path) override;
   std::optional<FileHead> ReadHead(const std::string& path, std::size_t max_bytes) override;
+  std::optional<std::string> FolderIdentity(const std::string& path) override;
   std::vector<std::string> FilesMatching(const std::string& pattern) override;
   std::string LastErrorText() override;
   FileError LastError() override;

@@ -89,6 +89,15 @@ std::map<std::string, std::string> FakeFileSystem::Snapshot() const {
   return snapshot;
 }
 
+std::optional<std::string> FakeFileSystem::FolderIdentity(const std::string& path) {
+  Before("identity", path);
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
+  for (const auto& [folder, identity] : folder_identities) {
+    if (Key(folder) == Key(path)) return identity;
+  }
+  return std::nullopt;
+}
+
 bool FakeFileSystem::DirectoryExists(const std::string& path) {
   const std::lock_guard<std::recursive_mutex> guard(mutex_);
   return directories_.count(Key(path)) != 0;

@@ -60,12 +60,15 @@ class FakeFileSystem : public FileSystem {
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool ClearReadOnly(const std::string& path) override;
   std::optional<FileHead> ReadHead(const std::string& path, std::size_t max_bytes) override;
+  std::optional<std::string> FolderIdentity(const std::string& path) override;
   std::vector<std::string> FilesMatching(const std::string& pattern) override;
   std::string LastErrorText() override { return last_error_; }
   FileError LastError() override { return last_error_kind_; }
   std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) override;
 
   std::vector<std::string> operations;  // "remove X", "rename X -> Y", "open X"
+  // Folders whose identity the system can tell; every other has none.
+  std::map<std::string, std::string> folder_identities;
   // Runs before every call of the seam, with its name and path: a test puts
   // a second launcher's steps between this one's.
   std::function<void(const std::string& call, const std::string& path)> before_call;

@@ -57,6 +57,41 @@ TEST_F(LauncherTest, SwapTakesAFolderBearingThePendingNameForNoPendingFile) {
   EXPECT_TRUE(fake.files.operations.empty());
 }
 
+struct LockCase {
+  const char* name;
+  const char* first_folder;
+  const char* first_identity;  // nullptr: the system can't tell
+  const char* second_folder;
+  const char* second_identity;
+  bool one_lock;
+};
+
+// Launchers that reach one folder by two names swap one after the other;
+// launchers of two folders don't wait for each other.
+TEST_F(LauncherTest, SwapLockFollowsTheFolderNotItsName) {
+  const LockCase cases[] = {
+      {"second drive letter", "C:\\Builds\\", "0000-7", "X:\\", "0000-7", true},
+      {"short name", "C:\\Program Files\\D\\", "0000-9", "C:\\PROGRA~1\\D\\", "0000-9", true},
+      {"two folders", "C:\\A\\", "0000-7", "C:\\B\\", "0000-8", false},
+      {"same text, two folders", "X:\\", "0000-7", "X:\\", "0000-8", false},
+      {"letter case, no identity", "C:\\Builds\\", nullptr, "c:\\bUILDS", nullptr, true},
+      {"two folders, no identity", "C:\\A\\", nullptr, "C:\\B\\", nullptr, false},
+  };
+  for (const LockCase& c : cases) {
+    LauncherRig rig;
+    std::vector<std::string> names;
+    for (const auto& [folder, identity] :
+         {std::pair{c.first_folder, c.first_identity}, std::pair{c.second_folder, c.second_identity}}) {
+      rig.fake.files.folder_identities.clear();
+      if (identity != nullptr) rig.fake.files.folder_identities[folder] = identity;
+      rig.fake.files.AddProgram(JoinPath(folder, "app/duviradi.new.exe"), "new");
+      EXPECT_EQ(rig.manager->SwapPendingExecutable(folder), ModalResult::kOk) << c.name;
+    }
+    ASSERT_EQ(rig.fake.locks.acquired.size(), 2u) << c.name;
+    EXPECT_EQ(rig.fake.locks.acquired[0] == rig.fake.locks.acquired[1], c.one_lock) << c.name;
+  }
+}
+
 TEST_F(LauncherTest, SwapFormsTheSameNamesWithOrWithoutTrailingBackslash) {
   fake.files.AddProgram(kPending, "new");
   fake.files.AddFile(kCurrent, "cur");
