@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/WindowsPath.h"
 #include "tests/unit/LauncherFixture.h"
 
 namespace duviradi::testkit {
