@@ -186,8 +186,9 @@ struct StartedLauncher {
 };
 
 StartedLauncher StartLauncher(const Sandbox& sandbox, const std::string& arguments, const RunOptions& options) {
-  const std::string launcher = sandbox.Path(
-      options.launcher_folder.empty() ? "startduviradi.exe" : options.launcher_folder + "\\startduviradi.exe");
+  const std::string relative =
+      options.launcher_folder.empty() ? "startduviradi.exe" : options.launcher_folder + "\\startduviradi.exe";
+  const std::string launcher = options.root.empty() ? sandbox.Path(relative) : options.root + "\\" + relative;
   std::wstring command_line = Widen("\"" + launcher + "\"" + (arguments.empty() ? "" : " " + arguments));
   const std::wstring directory = Widen(sandbox.Path(options.working_directory));
   STARTUPINFOW startup{};
@@ -231,10 +232,15 @@ LauncherResult Sandbox::Run(const std::string& arguments, const DialogAnswer& an
   return result;
 }
 
-TogetherResult Sandbox::RunTogether(int count, const std::string& arguments, std::uint32_t timeout_ms) {
+TogetherResult Sandbox::RunTogether(int count, const std::string& arguments, std::uint32_t timeout_ms,
+                                    const std::string& other_root) {
   const RunEnvironment environment(*this, {});
   std::vector<StartedLauncher> launchers;
-  for (int i = 0; i < count; ++i) launchers.push_back(StartLauncher(*this, arguments, {}));
+  for (int i = 0; i < count; ++i) {
+    RunOptions options;
+    if (i % 2 == 1) options.root = other_root;
+    launchers.push_back(StartLauncher(*this, arguments, options));
+  }
   TogetherResult result;
   const DWORD started = GetTickCount();
   for (const StartedLauncher& launcher : launchers) {

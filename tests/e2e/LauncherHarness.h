@@ -61,6 +61,7 @@ using DialogAnswer = std::function<int(const DialogSeen&)>;
 struct RunOptions {
   std::string working_directory;                   // relative to the sandbox; "" = its root
   std::string launcher_folder;                     // where the launcher was installed
+  std::string root;                                // the sandbox under another name; "" = Root()
   std::map<std::string, std::string> environment;  // set for this run only
   std::uint32_t timeout_ms = 60000;
 };
@@ -92,7 +93,10 @@ class Sandbox {
 
   LauncherResult Run(const std::string& arguments, const DialogAnswer& answer = {}, const RunOptions& options = {});
   // Starts `count` launchers at once and waits for all; none answers dialogs.
-  TogetherResult RunTogether(int count, const std::string& arguments, std::uint32_t timeout_ms = 30000);
+  // With `other_root` (the sandbox's folder under another name, say a second
+  // drive letter), every second launcher is started through that name.
+  TogetherResult RunTogether(int count, const std::string& arguments, std::uint32_t timeout_ms = 30000,
+                             const std::string& other_root = "");
   // What the stand-in recorded, one entry per start.
   std::vector<IdeRun> ReadRecord() const;
 

@@ -215,6 +215,12 @@ int Rounds() {
 }
 
 TEST_F(SwapE2eTest, SixLaunchersAtOnceSwapOnceAndAllStartTheNewBuild) {
+  // Three through C:, three through Y:, which the Wine session maps to the
+  // same drive (scripts/wine-session), as a user maps a second letter.
+  const std::string other_root = "Y:" + sandbox.Root().substr(2);
+  ASSERT_EQ(GetFileAttributesW(win32::Widen(other_root + "\\startduviradi.exe").c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+            0u)
+      << other_root;
   const int rounds = Rounds();
   int lost = 0;
   int dialogs = 0;
@@ -223,7 +229,7 @@ TEST_F(SwapE2eTest, SixLaunchersAtOnceSwapOnceAndAllStartTheNewBuild) {
     for (const char* name : {kPending, kCurrent, kPrevious}) DeleteFileW(win32::Widen(sandbox.Path(name)).c_str());
     Lay(true, true, true);
     sandbox.Script(std::vector<std::string>(6, "0 sleep 300"));
-    const TogetherResult result = sandbox.RunTogether(6, "--nsc");
+    const TogetherResult result = sandbox.RunTogether(6, "--nsc", 30000, other_root);
     dialogs += result.dialogs;
     EXPECT_EQ(result.stuck, 0) << "round " << round;
     EXPECT_EQ(result.exit_codes, std::vector<std::uint32_t>(6, 0)) << "round " << round;

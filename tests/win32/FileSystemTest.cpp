@@ -78,6 +78,25 @@ TEST_F(FileSystemTest, HeldFileCanBeNeitherDeletedNorRenamed) {
   EXPECT_TRUE(files.RemoveFile(Path("a.exe")));
 }
 
+TEST_F(FileSystemTest, FolderIdentityIsTheSameThroughEveryNameOfTheFolder) {
+  Win32FileSystem files;
+  CreateDirectoryW(Widen(Path("sub")).c_str(), nullptr);
+  const auto identity = files.FolderIdentity(directory_);
+  ASSERT_TRUE(identity.has_value());
+  wchar_t short_name[MAX_PATH] = {};
+  GetShortPathNameW(Widen(directory_).c_str(), short_name, MAX_PATH);
+  std::string upper = directory_;
+  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (const std::string& name : {directory_ + "\\", "\\\\?\\" + directory_, Narrow(short_name), upper,
+                                  Path("sub\\..")}) {
+    EXPECT_EQ(files.FolderIdentity(name), identity) << name;
+  }
+  EXPECT_NE(files.FolderIdentity(Path("sub")), identity);
+  Write("a.exe", "x");
+  EXPECT_EQ(files.FolderIdentity(Path("a.exe")), std::nullopt);
+  EXPECT_EQ(files.FolderIdentity(Path("missing")), std::nullopt);
+}
+
 TEST_F(FileSystemTest, FileAgeIsTheLocalModificationTimeInTwoSecondSteps) {
   Write("a.exe", "a");
   SYSTEMTIME local{2025, 6, 0, 15, 14, 30, 7, 0};
