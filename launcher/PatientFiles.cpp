@@ -52,9 +52,10 @@ bool PatientFiles::RemoveOrMoveAside(const std::string& path) {
   if (files_.LastError() == FileError::kInUse) {
     for (int number = 1; number < 1000; ++number) {
       const std::string aside = MovedAsideName(path, number);
-      if (files_.FileExists(aside)) continue;
+      if (files_.FileExists(aside) || files_.DirectoryExists(aside)) continue;
       if (files_.RenameFile(path, aside)) return true;
-      break;
+      // A name that can't be used (a folder, an entry another program
+      // holds): the next one may do.
     }
   }
   // Neither: perhaps a scanner holds it for a moment.

@@ -145,6 +145,8 @@ bool FakeFileSystem::RenameFile(const std::string& from, const std::string& to) 
   const auto source = files_.find(Key(from));
   if (source == files_.end()) return Fail("File not found.", FileError::kOther);
   if (files_.count(Key(to)) != 0) return Fail("File exists.", FileError::kOther);
+  // What Windows answers for a folder in the way.
+  if (directories_.count(Key(to)) != 0) return Fail("Access denied.", FileError::kInUse);
   File moved = std::move(source->second);
   files_.erase(source);
   files_[Key(to)] = std::move(moved);

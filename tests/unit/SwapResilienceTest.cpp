@@ -80,6 +80,18 @@ TEST_F(SwapResilienceTest, PreviousInUseIsMovedAsideAndRemovedOnceFree) {
   EXPECT_TRUE(fake.application.dialogs.empty());
 }
 
+TEST_F(SwapResilienceTest, PreviousInUseSkipsSetAsideNamesItCannotUse) {
+  LayAll();
+  fake.files.RunFrom(kPrevious);
+  fake.files.AddDirectory(kAside1);
+  fake.files.Lock(kAside2, "Sharing violation.");
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_TRUE(fake.application.dialogs.empty());
+  EXPECT_EQ(fake.files.Content(kCurrent), "new");
+  EXPECT_EQ(fake.files.Content(kPrevious), "cur");
+  EXPECT_EQ(fake.files.Content("C:\\T\\app/duviradi.old.3.exe"), "old");
+}
+
 TEST_F(SwapResilienceTest, LastStepFailingPutsTheWorkingBuildBack) {
   LayAll();
   // Readable, but the rename into place fails (once for the read, once for the rename).
