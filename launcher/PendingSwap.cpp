@@ -36,7 +36,14 @@ ModalResult TCorvaneManager::ReportSwapFailure(const std::string& message) {
 
 TCorvaneManager::PendingBuild TCorvaneManager::CheckPendingBuild(const std::string& pending) {
   PatientFiles files(platform_.files, platform_.clock);
-  const auto head = files.ReadHead(pending, kProgramHeadBytes);
+  auto head = files.ReadHead(pending, kProgramHeadBytes);
+  // Headers the file places further on are read where they are: first the
+  // file header, then the section table it announces.
+  for (int reads = 0; head && reads < 2; ++reads) {
+    const std::size_t needed = ProgramHeadersSize(head->bytes);
+    if (needed <= head->bytes.size() || needed > head->size || needed > kProgramHeadBytesAtMost) break;
+    head = files.ReadHead(pending, needed);
+  }
   if (!head) {
     // Unreadable for another reason than being held: the rename reports why.
     return platform_.files.LastError() == FileError::kInUse ? PendingBuild::kHeld : PendingBuild::kProgram;

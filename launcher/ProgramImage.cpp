@@ -3,9 +3,8 @@
 namespace duviradi {
 namespace {
 
-constexpr std::uint16_t kMachineX86 = 0x014C;
-constexpr std::uint16_t kMachineX64 = 0x8664;
 constexpr std::size_t kSectionHeaderSize = 40;
+constexpr std::size_t kFileHeaderEnd = 24;  // signature and file header
 
 std::uint32_t ReadLittleEndian(std::string_view bytes, std::size_t at, std::size_t width) {
   std::uint32_t value = 0;
@@ -23,8 +22,6 @@ std::optional<std::string> ProgramImageProblem(std::string_view head, std::uint6
   if (pe > head.size() || head.size() - pe < 24 || head.substr(pe, 4) != std::string_view("PE\0\0", 4)) {
     return "no PE signature";
   }
-  const auto machine = static_cast<std::uint16_t>(ReadLittleEndian(head, pe + 4, 2));
-  if (machine != kMachineX86 && machine != kMachineX64) return "not an x86 or x64 program";
   const std::size_t sections = ReadLittleEndian(head, pe + 6, 2);
   const std::size_t table = pe + 24 + ReadLittleEndian(head, pe + 20, 2);
   if (sections == 0) return "no sections";
@@ -36,6 +33,14 @@ std::optional<std::string> ProgramImageProblem(std::string_view head, std::uint6
     if (raw_size != 0 && raw_offset + raw_size > file_size) return "truncated: a section ends past the end of the file";
   }
   return std::nullopt;
+}
+
+std::size_t ProgramHeadersSize(std::string_view head) {
+  if (head.size() < 64 || head.substr(0, 2) != "MZ") return 0;
+  const std::size_t pe = ReadLittleEndian(head, 0x3C, 4);
+  if (head.size() < pe + kFileHeaderEnd) return pe + kFileHeaderEnd;
+  const std::size_t sections = ReadLittleEndian(head, pe + 6, 2);
+  return pe + kFileHeaderEnd + ReadLittleEndian(head, pe + 20, 2) + sections * kSectionHeaderSize;
 }
 
 }  // namespace duviradi

@@ -165,10 +165,47 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"Text", "echo this is no program\r\n", "no MZ header"},
                       BrokenCase{"HeaderOnly", ProgramImage("build").substr(0, 0x30), "no MZ header"},
                       BrokenCase{"NoPeSignature", WithByte(ProgramImage("build"), 0x40, 'X'), "no PE signature"},
-                      BrokenCase{"Arm64", WithByte(ProgramImage("build"), 0x45, '\xAA'), "not an x86 or x64 program"},
+                      BrokenCase{"NoSections", WithByte(ProgramImage("build"), 0x46, '\0'), "no sections"},
+                      // Two sections announced, one in the file before its data.
+                      BrokenCase{"TruncatedHeaders", WithByte(ProgramImage("build"), 0x46, '\2').substr(0, 0x90),
+                                 "truncated headers"},
                       BrokenCase{"Truncated", ProgramImage("a whole build").substr(0, 0x104),
                                  "truncated: a section ends past the end of the file"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+// The same program with its PE header moved `offset` bytes into the file.
+std::string WithHeadersAt(std::size_t offset) {
+  const std::string image = ProgramImage("far");
+  std::string moved = image.substr(0, 0x40) + std::string(offset - 0x40, '\0') + image.substr(0x40);
+  moved[0x3C] = static_cast<char>(offset & 0xFF);
+  moved[0x3D] = static_cast<char>((offset >> 8) & 0xFF);
+  moved[0x3E] = static_cast<char>((offset >> 16) & 0xFF);
+  // The section's data moved along.
+  const std::size_t data_at = offset + 0x58 + 20;
+  const auto data = static_cast<std::uint32_t>(static_cast<unsigned char>(moved[data_at]) + (offset - 0x40));
+  for (std::size_t i = 0; i < 4; ++i) moved[data_at + i] = static_cast<char>((data >> (8 * i)) & 0xFF);
+  return moved;
+}
+
+TEST_F(SwapResilienceTest, ProgramWhoseHeadersLieFarIntoTheFileIsAWholeProgram) {
+  for (const std::size_t offset : {std::size_t{0x10000 - 8}, std::size_t{0x30000}}) {
+    LauncherRig rig;
+    const std::string far = WithHeadersAt(offset);
+    rig.fake.files.AddFile(kPending, far);
+    rig.fake.files.AddProgram(kCurrent, "cur");
+    EXPECT_EQ(rig.manager->SwapPendingExecutable(kDir), ModalResult::kOk) << offset;
+    EXPECT_TRUE(rig.fake.application.dialogs.empty()) << offset;
+    EXPECT_EQ(rig.fake.files.Content(kCurrent), far) << offset;
+  }
+}
+
+TEST(ProgramImageTest, WholeProgramsOfEveryMachinePass) {
+  // ARM64 and ARM64EC builds are whole programs too: Windows says whether it runs them.
+  for (const char machine_high : {'\x86', '\x01', '\xAA', '\xA6'}) {
+    const std::string image = WithByte(ProgramImage("build"), 0x45, machine_high);
+    EXPECT_EQ(ProgramImageProblem(image, image.size()), std::nullopt) << int(machine_high);
+  }
+}
 
 TEST(ProgramImageTest, WholeProgramsOfBothMachinesPass) {
   const std::string x64 = ProgramImage("build");
