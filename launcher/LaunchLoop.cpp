@@ -149,7 +149,7 @@ int TCorvaneManager::Run() {
     const std::string fresh_directory =
         launcher_build_new && ExecutablePath == IdeExecutables::In(launcher_directory).current ? launcher_directory
         : custom_build_new && ExecutablePath == IdeExecutables::In(custom_directory).current   ? custom_directory
-                                                                                                : std::string();
+                                                                                               : std::string();
     if (const auto failed = LaunchAndWait(parameters, fresh_directory)) {
       // The previous build is one click away; asked once for each swap.
       if (OfferPreviousBuild(fresh_directory, *failed) != ModalResult::kOk) return Finish(1);

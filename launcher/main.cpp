@@ -7,11 +7,13 @@
 #include "config/PrimaryConfig.h"
 #include "launcher/CorvaneManager.h"
 #include "platform/FailureReport.h"
+#include "platform/win32/LibrarySearch.h"
 #include "platform/win32/Win32Platform.h"
 #include "splash/Splash.h"
 
 int main() {
   using namespace duviradi;
+  win32::LoadLibrariesFromTheSystemFolderOnly();
   RegisterSplashResources();
   win32::Win32Platform win32;
   Platform& platform = win32.Seams();

@@ -60,8 +60,8 @@ class BaseWindow {
     if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
       throw Win32Error("RegisterClassExW", GetLastError());
     }
-    const HWND created = CreateWindowExW(ex_style, class_name, title.c_str(), window_style, 0, 0, width, height,
-                                         owner, nullptr, instance, this);
+    const HWND created = CreateWindowExW(ex_style, class_name, title.c_str(), window_style, 0, 0, width, height, owner,
+                                         nullptr, instance, this);
     const DWORD error = GetLastError();
     failures.RethrowKept();
     if (created == nullptr) throw Win32Error("CreateWindowExW", error);

@@ -32,8 +32,8 @@ SplashWindow::SplashWindow(CallbackFailures& failures, HWND owner, const Picture
       width_(picture.width),
       height_(picture.height),
       bitmap_(CreatePictureBitmap(picture)) {
-  CreateWindowOfClass(failures, kWindowClass, {nullptr, LoadCursorW(nullptr, IDC_APPSTARTING)}, WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
-                      Widen(caption), WS_POPUP, width_, height_, owner);
+  CreateWindowOfClass(failures, kWindowClass, {nullptr, LoadCursorW(nullptr, IDC_APPSTARTING)},
+                      WS_EX_TOPMOST | WS_EX_TOOLWINDOW, Widen(caption), WS_POPUP, width_, height_, owner);
 }
 
 SplashWindow::~SplashWindow() { DestroyWindow(); }

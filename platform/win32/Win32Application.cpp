@@ -45,8 +45,7 @@ using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int
 
 }  // namespace
 
-Win32Application::Win32Application(IdleHandlers& idle, CallbackFailures& failures)
-    : idle_(idle), failures_(failures) {}
+Win32Application::Win32Application(IdleHandlers& idle, CallbackFailures& failures) : idle_(idle), failures_(failures) {}
 
 Win32Application::~Win32Application() {
   DestroyWindow();
@@ -59,8 +58,8 @@ HWND Win32Application::OwnerWindow() {
   if (Window() != nullptr) return Window();
   // Never shown: it owns the dialogs and the splash window so that they
   // share one task and tell it when a dialog waits for input.
-  CreateWindowOfClass(failures_, kWindowClass, {icon_, nullptr}, 0, title_, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0,
-                      nullptr);
+  CreateWindowOfClass(failures_, kWindowClass, {icon_, nullptr}, 0, title_, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0,
+                      0, nullptr);
   if (icon_ != nullptr) {
     SendMessageW(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(Window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
@@ -183,8 +182,7 @@ class AbsentWindow : public PictureWindow {
 
 }  // namespace
 
-std::unique_ptr<PictureWindow> Win32Application::CreateSplashWindow(const Picture& picture,
-                                                                    const std::string& caption,
+std::unique_ptr<PictureWindow> Win32Application::CreateSplashWindow(const Picture& picture, const std::string& caption,
                                                                     std::function<void()> after_paint) {
   try {
     return std::make_unique<SplashWindow>(failures_, OwnerWindow(), picture, caption, std::move(after_paint));

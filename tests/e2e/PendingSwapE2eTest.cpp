@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "tests/e2e/E2eFixture.h"
-#include "tests/support/TimingRoom.h"
 #include "tests/support/FileHolder.h"
+#include "tests/support/TimingRoom.h"
 
 namespace duviradi::testkit {
 namespace {
@@ -218,8 +218,7 @@ TEST_F(SwapE2eTest, SixLaunchersAtOnceSwapOnceAndAllStartTheNewBuild) {
   // Three through C:, three through Y:, which the Wine session maps to the
   // same drive (scripts/wine-session), as a user maps a second letter.
   const std::string other_root = "Y:" + sandbox.Root().substr(2);
-  ASSERT_EQ(GetFileAttributesW(win32::Widen(other_root + "\\startduviradi.exe").c_str()) & FILE_ATTRIBUTE_DIRECTORY,
-            0u)
+  ASSERT_EQ(GetFileAttributesW(win32::Widen(other_root + "\\startduviradi.exe").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u)
       << other_root;
   const int rounds = Rounds();
   int lost = 0;

@@ -93,8 +93,11 @@ struct QuietCase {
 // The IDE's own answers, a late end and a failed wait never ask.
 TEST_F(FailedBuildTest, OtherEndsOfTheNewBuildAskNothing) {
   const QuietCase cases[] = {
-      {"ok", 0, 100},          {"own error", 1, 100}, {"highest own status", 0xBFFFFFFFu, 100},
-      {"late crash", 0xC0000005u, 10000}, {"failed wait", std::nullopt, 100},
+      {"ok", 0, 100},
+      {"own error", 1, 100},
+      {"highest own status", 0xBFFFFFFFu, 100},
+      {"late crash", 0xC0000005u, 10000},
+      {"failed wait", std::nullopt, 100},
   };
   for (const QuietCase& c : cases) {
     LauncherRig rig;

@@ -82,8 +82,9 @@ TEST_F(LauncherTest, PrimaryConfigFolderWithABlankIsUsedAndReachesTheIdeQuoted) 
   EXPECT_EQ(started, std::vector<std::string>{"users-new"});
   ASSERT_EQ(fake.processes.runs.size(), 1u);
   EXPECT_EQ(fake.processes.runs[0].command_line,
-            "\"" + custom + "\" --no-splash-screen --started-by-startferraide \"--pcp=C:\\Users\\Jane Doe\\cfg\"  "
-            "--debug-log=");
+            "\"" + custom +
+                "\" --no-splash-screen --started-by-startferraide \"--pcp=C:\\Users\\Jane Doe\\cfg\"  "
+                "--debug-log=");
 }
 
 TEST_F(LauncherTest, EmptyPrimaryConfigOptionChangesNothing) {

@@ -87,8 +87,8 @@ TEST_F(FileSystemTest, FolderIdentityIsTheSameThroughEveryNameOfTheFolder) {
   GetShortPathNameW(Widen(directory_).c_str(), short_name, MAX_PATH);
   std::string upper = directory_;
   for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  for (const std::string& name : {directory_ + "\\", "\\\\?\\" + directory_, Narrow(short_name), upper,
-                                  Path("sub\\..")}) {
+  for (const std::string& name :
+       {directory_ + "\\", "\\\\?\\" + directory_, Narrow(short_name), upper, Path("sub\\..")}) {
     EXPECT_EQ(files.FolderIdentity(name), identity) << name;
   }
   EXPECT_NE(files.FolderIdentity(Path("sub")), identity);

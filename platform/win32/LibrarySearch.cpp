@@ -1,0 +1,20 @@
+#include "platform/win32/LibrarySearch.h"
+
+#include "platform/win32/WindowsHeaders.h"
+
+namespace duviradi::win32 {
+
+void LoadLibrariesFromTheSystemFolderOnly() {
+  // Looked up rather than linked: a Windows 7 without the update that
+  // brought the call still starts the launcher, as it did before.
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+  const auto set_default = kernel32 != nullptr
+                               ? reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+                                     reinterpret_cast<void*>(GetProcAddress(kernel32, "SetDefaultDllDirectories")))
+                               : nullptr;
+  constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
+  if (set_default != nullptr) set_default(kSearchSystem32);
+}
+
+}  // namespace duviradi::win32
