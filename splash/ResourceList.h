@@ -23,6 +23,7 @@ class ResourceList {
   void Register(std::string name, std::string_view type, std::initializer_list<std::string_view> pieces);
   // Compares names without regard to letter case.
   const ResourceEntry* Find(std::string_view name) const;
+  std::size_t Count() const { return entries_.size(); }
 
  private:
   std::vector<ResourceEntry> entries_;

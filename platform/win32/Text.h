@@ -7,8 +7,7 @@
 
 namespace duviradi::win32 {
 
-// UTF-16 <-> WTF-8, lossless both ways for every sequence Windows can hold
-// (lone surrogates included); ill-formed 8-bit input becomes U+FFFD.
+// UTF-16 <-> WTF-8 (base/Wtf8.h) for Windows' wide strings.
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view wide);
 // The system's text for an error code, in UTF-8, without the trailing line

@@ -279,6 +279,7 @@ std::unique_ptr<RunningProcess> FakeProcesses::Start(const std::string& command_
 void FakeClock::Pause(std::uint32_t milliseconds) {
   sleeps.push_back(milliseconds);
   ticks += milliseconds;
+  if (after_pause) after_pause();
 }
 
 void FakeApplication::WaitForMessage(std::uint32_t timeout_ms) {

@@ -141,6 +141,7 @@ class FakeClock : public Clock {
  public:
   std::uint32_t ticks = 1000;
   std::vector<std::uint32_t> sleeps;  // every pause, in order
+  std::function<void()> after_pause;  // runs as each pause ends
 
   std::uint32_t TickCount() override { return ticks; }
   void Pause(std::uint32_t milliseconds) override;

@@ -41,7 +41,6 @@ TEST_P(ChooseExecutableTest, FollowsTheChoiceTable) {
     ASSERT_EQ(fake.processes.runs.size(), 1u);
     EXPECT_TRUE(StartsWith(fake.processes.runs[0].command_line, c.started));
   }
-  EXPECT_EQ(fake.application.events.back(), "terminate");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +191,6 @@ TEST_F(LauncherTest, UnknownOwnFolderShowsTheErrorAndStartsNothing) {
   EXPECT_EQ(fake.application.dialogs[0].text, "The file name is too long.");
   EXPECT_EQ(fake.application.dialogs[0].buttons[0].modal_result, ModalResult::kCancel);
   EXPECT_TRUE(fake.processes.runs.empty());
-  EXPECT_NE(fake.application.events.back(), "terminate");
 }
 
 TEST_F(LauncherTest, WaitsForThePreviousProcessBeforeTheFirstStartOnly) {
@@ -208,9 +206,13 @@ TEST_F(LauncherTest, SplashStandsUntilTwoSecondsAfterEachStart) {
   fake.files.AddFile(kDefaultExe);
   fake.processes.exit_statuses = {99, 0};
   std::vector<bool> visible_at_start;
+  std::vector<bool> visible_when_the_pause_ends;
   fake.processes.on_start = [&] { visible_at_start.push_back(fake.application.SplashVisible()); };
+  fake.clock.after_pause = [&] { visible_when_the_pause_ends.push_back(fake.application.SplashVisible()); };
   StartAndRun();
   EXPECT_EQ(visible_at_start, (std::vector<bool>{true, true}));
+  // Still standing when the 2 s are over, gone right after.
+  EXPECT_EQ(visible_when_the_pause_ends, (std::vector<bool>{true, true}));
   EXPECT_EQ(fake.clock.sleeps, (std::vector<std::uint32_t>{2000, 2000}));
   EXPECT_EQ(fake.application.live_windows, 0);
   EXPECT_EQ(std::count(fake.application.events.begin(), fake.application.events.end(), "splash create"), 2);

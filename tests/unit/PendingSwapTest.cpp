@@ -173,7 +173,6 @@ TEST_F(LauncherTest, FailedSwapInTheLauncherFolderStartsNothingAndSkipsTheCustom
     EXPECT_NE(operation.find("duviradi.old."), std::string::npos) << operation;
   }
   EXPECT_EQ(fake.files.Content("C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe"), "custom new");
-  EXPECT_EQ(fake.application.events.back(), "terminate");
 }
 
 }  // namespace

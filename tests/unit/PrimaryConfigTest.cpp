@@ -40,8 +40,14 @@ TEST_F(PrimaryConfigTest, SetExpandsWritesItsLineAndStoresWithBackslash) {
       {"cfg", "C:\\work\\cfg", "C:\\work\\cfg\\"},
       {"D:\\conf\\", "D:\\conf\\", "D:\\conf\\"},
       {"d:/conf/../cfg", "D:\\cfg", "D:\\cfg\\"},
+      // Every drive letter is upper-cased, the last one too.
+      {"z:\\cfg", "Z:\\cfg", "Z:\\cfg\\"},
+      {"a:cfg", "A:\\cfg", "A:\\cfg\\"},
+      // A drive with a name after it: that drive's own current folder.
+      {"E:cfg", "E:\\builds\\cfg", "E:\\builds\\cfg\\"},
       {"\xe8\xa8\xad\xe5\xae\x9a", "C:\\work\\\xe8\xa8\xad\xe5\xae\x9a", "C:\\work\\\xe8\xa8\xad\xe5\xae\x9a\\"},
   };
+  fake.environment.drive_directories['E'] = "E:\\builds";
   for (const SetCase& c : cases) {
     PrimaryConfig config(fake.environment, output);
     lines.clear();

@@ -50,7 +50,9 @@ TEST(ResourceListTest, LoadingReportsAMissingEntryAndAnUnknownType) {
 
 TEST(ResourceListTest, RegisteredSplashLogoIsTheCommittedPicture) {
   RegisterSplashResources();
-  RegisterSplashResources();  // a second call registers nothing twice
+  const std::size_t registered = InProgramResources().Count();
+  RegisterSplashResources();
+  EXPECT_EQ(InProgramResources().Count(), registered) << "a second call registers nothing twice";
   const ResourceEntry* entry = InProgramResources().Find("splash_logo");
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->type, "PNG");

@@ -61,7 +61,9 @@ TEST_F(SplashFormTest, DestructionEmptiesTheVariableAndRemovesTheHandler) {
   EXPECT_EQ(SplashForm, nullptr);
   EXPECT_FALSE(fake.idle.Has(form));
   EXPECT_EQ(fake.application.live_windows, 0);
-  fake.idle.Notify();  // touches no window
+  const std::vector<std::string> events = fake.application.events;
+  fake.idle.Notify();
+  EXPECT_EQ(fake.application.events, events);
 }
 
 TEST_F(SplashFormTest, DestroyingTheOwnerDestroysTheWindow) {

@@ -40,10 +40,9 @@ TEST_P(HeldCurrentTest, InUseIsWaitedOutOtherErrorsAreReportedAtOnce) {
   const ModalResult result = manager->SwapPendingExecutable(kDir);
   EXPECT_EQ(result, c.reported ? ModalResult::kAbort : ModalResult::kOk);
   EXPECT_EQ(fake.application.dialogs.size(), c.reported ? 1u : 0u);
-  EXPECT_EQ(fake.clock.sleeps.size(), c.pauses);
-  for (std::size_t i = 0; i < fake.clock.sleeps.size(); ++i) EXPECT_EQ(fake.clock.sleeps[i], kInUsePausesMs[i]);
+  const std::vector<std::uint32_t> schedule = {50, 100, 200, 400, 800, 1600};
+  EXPECT_EQ(fake.clock.sleeps, std::vector<std::uint32_t>(schedule.begin(), schedule.begin() + c.pauses));
   // Whatever happened, both working builds are still there.
-  const auto files = fake.files.Snapshot();
   EXPECT_EQ(fake.files.Content(c.reported ? kCurrent : kPrevious), "cur");
   EXPECT_EQ(fake.files.Content(c.reported ? kPending : kCurrent), "new");
 }
@@ -90,6 +89,39 @@ TEST_F(SwapResilienceTest, PreviousInUseSkipsSetAsideNamesItCannotUse) {
   EXPECT_EQ(fake.files.Content(kCurrent), "new");
   EXPECT_EQ(fake.files.Content(kPrevious), "cur");
   EXPECT_EQ(fake.files.Content("C:\\T\\app/duviradi.old.3.exe"), "old");
+}
+
+TEST_F(SwapResilienceTest, ScannerOpeningTheNewBuildAtTheLastRenameIsWaitedOut) {
+  LayAll();
+  bool opened = false;
+  fake.files.before_call = [&](const std::string& call, const std::string& path) {
+    if (call != "rename" || path != kPending || opened) return;
+    opened = true;
+    fake.files.Lock(kPending, "Sharing violation.", FileError::kInUse, 2);
+  };
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_TRUE(fake.application.dialogs.empty());
+  EXPECT_EQ(fake.clock.sleeps, (std::vector<std::uint32_t>{50, 100}));
+  EXPECT_EQ(fake.files.Content(kCurrent), "new");
+  EXPECT_EQ(fake.files.Content(kPrevious), "cur");
+}
+
+TEST_F(SwapResilienceTest, ReadOnlyPreviousBuildIsDeletedNotMovedAside) {
+  LayAll();
+  fake.files.SetReadOnly(kPrevious);
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(fake.files.Snapshot(), (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.exe", "new"},
+                                                                       {"c:\\t\\app\\duviradi.old.exe", "cur"}}));
+}
+
+TEST_F(SwapResilienceTest, LastStepFailingWithoutACurrentBuildLeavesThePendingOneWhereItWas) {
+  fake.files.AddProgram(kPending, "new");
+  fake.files.AddProgram(kPrevious, "old");
+  fake.files.Lock(kPending, "Access denied.", FileError::kOther, 2);
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kAbort);
+  // Nothing was moved before the failure, so nothing is moved back.
+  EXPECT_EQ(fake.files.Snapshot(), (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.new.exe", "new"},
+                                                                       {"c:\\t\\app\\duviradi.old.exe", "old"}}));
 }
 
 TEST_F(SwapResilienceTest, LastStepFailingPutsTheWorkingBuildBack) {
