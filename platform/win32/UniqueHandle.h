@@ -74,11 +74,18 @@ struct LibraryTraits {
   static void Close(HMODULE library) { FreeLibrary(library); }
 };
 
+struct FindTraits {
+  using Type = HANDLE;
+  static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE search) { FindClose(search); }
+};
+
 using UniqueHandle = UniqueAny<KernelHandleTraits>;
 using UniqueFileHandle = UniqueAny<FileHandleTraits>;
 using UniqueWindow = UniqueAny<WindowTraits>;
 using UniqueBitmap = UniqueAny<BitmapTraits>;
 using UniqueMemoryDc = UniqueAny<MemoryDcTraits>;
 using UniqueLibrary = UniqueAny<LibraryTraits>;
+using UniqueFind = UniqueAny<FindTraits>;
 
 }  // namespace duviradi::win32

@@ -41,6 +41,12 @@ std::wstring StandardButtonCaption(ModalResult modal_result) {
   return L"?";
 }
 
+// The dialog's answer is the pressed button's id: the two sets of values
+// must stay one.
+static_assert(static_cast<int>(ModalResult::kOk) == IDOK && static_cast<int>(ModalResult::kCancel) == IDCANCEL &&
+              static_cast<int>(ModalResult::kAbort) == IDABORT && static_cast<int>(ModalResult::kYes) == IDYES &&
+              static_cast<int>(ModalResult::kNo) == IDNO);
+
 using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
 }  // namespace

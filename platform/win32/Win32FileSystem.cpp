@@ -119,12 +119,11 @@ std::vector<std::string> Win32FileSystem::FilesMatching(const std::string& patte
   std::vector<std::string> found;
   const std::string directory = pattern.substr(0, pattern.find_last_of("\\/") + 1);
   WIN32_FIND_DATAW data{};
-  const HANDLE search = FindFirstFileW(Widen(pattern).c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return found;
+  const UniqueFind search(FindFirstFileW(Widen(pattern).c_str(), &data));
+  if (!search) return found;
   do {
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) found.push_back(directory + Narrow(data.cFileName));
-  } while (FindNextFileW(search, &data));
-  FindClose(search);
+  } while (FindNextFileW(search.Get(), &data));
   return found;
 }
 

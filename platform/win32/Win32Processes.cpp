@@ -12,8 +12,8 @@ constexpr std::size_t kMaxCommandLineLength = 32766;
 
 class Win32RunningProcess : public RunningProcess {
  public:
-  Win32RunningProcess(CallbackFailures& failures, UniqueHandle process, UniqueHandle thread)
-      : failures_(failures), process_(std::move(process)), thread_(std::move(thread)) {}
+  Win32RunningProcess(CallbackFailures& failures, UniqueHandle process)
+      : failures_(failures), process_(std::move(process)) {}
 
   std::optional<std::uint32_t> WaitForExit() override {
     if (!WaitProcessingMessages(failures_, process_.Get(), INFINITE)) return std::nullopt;
@@ -25,7 +25,6 @@ class Win32RunningProcess : public RunningProcess {
  private:
   CallbackFailures& failures_;
   UniqueHandle process_;
-  UniqueHandle thread_;
 };
 
 }  // namespace
@@ -51,7 +50,9 @@ std::unique_ptr<RunningProcess> Win32Processes::Start(const std::string& command
     const std::string program = quoted ? command_line.substr(1, end - 1) : command_line.substr(0, end);
     throw ProcessStartError(SystemErrorText(error, program));
   }
-  return std::make_unique<Win32RunningProcess>(failures_, UniqueHandle(info.hProcess), UniqueHandle(info.hThread));
+  // The launcher never touches the IDE's first thread: its handle goes at once.
+  const UniqueHandle thread(info.hThread);
+  return std::make_unique<Win32RunningProcess>(failures_, UniqueHandle(info.hProcess));
 }
 
 void Win32Processes::WaitForProcessExit(std::int32_t process_id) {
