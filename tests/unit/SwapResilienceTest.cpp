@@ -154,6 +154,18 @@ TEST_F(SwapResilienceTest, OnlyOurOwnSetAsideNamesAreRemoved) {
   const std::string kept[] = {"C:\\T\\app/duviradi.old.exe", "C:\\T\\app/duviradi.old.x.exe",
                               "C:\\T\\app/duviradi.old.01.exe", "C:\\T\\app/duviradi.old..exe"};
   for (const std::string& name : kept) EXPECT_FALSE(IsMovedAsideName(kPrevious, name)) << name;
+  // Names the system's wildcards match through short names.
+  for (const char* name : {"C:\\T\\app/duviradx.old.1.exe", "C:\\T\\app/duviradi.old.1.exe2"}) {
+    EXPECT_FALSE(IsMovedAsideName(kPrevious, name)) << name;
+  }
+  // A swap removes a read-only copy of ours and leaves the others alone.
+  LayAll();
+  for (const std::string& name : kept) fake.files.AddFile(name, "keep");
+  fake.files.AddProgram(kAside1, "aside");
+  fake.files.SetReadOnly(kAside1);
+  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_FALSE(fake.files.Has(kAside1));
+  for (const std::string& name : {kept[1], kept[2], kept[3]}) EXPECT_EQ(fake.files.Content(name), "keep") << name;
   EXPECT_TRUE(IsMovedAsideName(kPrevious, "c:\\t\\APP\\duviradi.OLD.12.exe"));
 }
 
