@@ -49,18 +49,9 @@ void TCorvaneManager::WaitForPreviousProcess() {
 }
 
 void TCorvaneManager::PumpMessagesFor(std::int32_t milliseconds) {
-  Clock& clock = platform_.clock;
-  WindowSystem& windows = platform_.windows;
-  const std::uint32_t start = MillisecondTicks(clock);
-  for (;;) {
-    std::int64_t elapsed = std::int64_t{MillisecondTicks(clock)} - start;
-    // The tick count wrapped to 0 during the pause.
-    if (elapsed < 0) elapsed += 0x7FFFFFFF;
-    if (elapsed > milliseconds) return;
-    windows.ProcessMessages();
-    // Sleep until a message comes or the pause is over, instead of spinning.
-    windows.WaitForMessage(static_cast<std::uint32_t>(milliseconds - elapsed + 1));
-  }
+  // More than the given time; the clock's pause sleeps until a message
+  // comes, processes it and goes on sleeping, so nothing spins.
+  if (milliseconds >= 0) platform_.clock.Pause(static_cast<std::uint32_t>(milliseconds) + 1);
 }
 
 void TCorvaneManager::ChildStarted(TCorvaneProcess& /*sender*/) {

@@ -34,9 +34,6 @@ inline constexpr std::int32_t kPauseOptionMs = 2500;
 inline constexpr std::uint32_t kFreshBuildFailureMs = 10000;
 inline constexpr std::uint32_t kWindowsErrorStatus = 0xC0000000u;
 
-// Milliseconds since the system started, modulo 0x7FFFFFFF: the signed
-// 32-bit range the pause arithmetic works in.
-std::uint32_t MillisecondTicks(Clock& clock);
 void WaitForProcessExit(Processes& processes, std::int32_t process_id);
 
 class TCorvaneProcess {

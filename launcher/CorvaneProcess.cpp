@@ -3,8 +3,6 @@
 
 namespace duviradi {
 
-std::uint32_t MillisecondTicks(Clock& clock) { return clock.TickCount() % 0x7FFFFFFFu; }
-
 void WaitForProcessExit(Processes& processes, std::int32_t process_id) { processes.WaitForProcessExit(process_id); }
 
 TCorvaneProcess::TCorvaneProcess(Processes& processes, Clock& clock, const std::string& executable_path,

@@ -35,8 +35,6 @@ class WindowSystem {
   virtual void Initialize() = 0;
   // Processes every pending window message without waiting for new ones.
   virtual void ProcessMessages() = 0;
-  // Blocks until a window message arrives or the time is up.
-  virtual void WaitForMessage(std::uint32_t timeout_ms) = 0;
   virtual void Terminate() = 0;
   // Dots per inch of the monitor the splash appears on (96 at 100 %).
   virtual int ScreenDpi() = 0;

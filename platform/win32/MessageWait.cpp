@@ -1,23 +1,51 @@
 #include "platform/win32/MessageWait.h"
 
-namespace duviradi::win32 {
+#include <optional>
 
-bool DispatchPendingMessages(CallbackFailures& failures) {
-  bool quit = false;
+namespace duviradi::win32 {
+namespace {
+
+// Whoever asked the thread to quit is answered by the loop that owns the
+// thread, not by a wait that happened to meet the request: it is posted
+// again when the wait is over, however the wait ends.
+class QuitRequest {
+ public:
+  QuitRequest() = default;
+  QuitRequest(const QuitRequest&) = delete;
+  QuitRequest& operator=(const QuitRequest&) = delete;
+  ~QuitRequest() {
+    if (code_) PostQuitMessage(*code_);
+  }
+  void Keep(WPARAM code) { code_ = static_cast<int>(code); }
+  bool Seen() const { return code_.has_value(); }
+
+ private:
+  std::optional<int> code_;
+};
+
+void Dispatch(CallbackFailures& failures, QuitRequest& quit) {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
-      quit = true;
+      quit.Keep(message.wParam);
       continue;
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);
     failures.RethrowKept();
   }
-  return !quit;
+}
+
+}  // namespace
+
+bool DispatchPendingMessages(CallbackFailures& failures) {
+  QuitRequest quit;
+  Dispatch(failures, quit);
+  return !quit.Seen();
 }
 
 bool WaitProcessingMessages(CallbackFailures& failures, HANDLE handle, DWORD timeout_ms) {
+  QuitRequest quit;
   const DWORD start = GetTickCount();
   const DWORD count = handle != nullptr ? 1 : 0;
   for (;;) {
@@ -28,12 +56,15 @@ bool WaitProcessingMessages(CallbackFailures& failures, HANDLE handle, DWORD tim
       remaining = timeout_ms - elapsed;
     }
     // MWMO_INPUTAVAILABLE: also wake for messages that arrived before the
-    // call but were only looked at, not removed.
-    const DWORD result =
-        MsgWaitForMultipleObjectsEx(count, count != 0 ? &handle : nullptr, remaining, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    // call but were only looked at, not removed. Once the thread was asked
+    // to quit, messages no longer wake the wait (the request stays queued
+    // for its owner): the time or the handle alone ends it.
+    const DWORD wake_for = quit.Seen() ? 0 : QS_ALLINPUT;
+    const DWORD result = MsgWaitForMultipleObjectsEx(count, count != 0 ? &handle : nullptr, remaining, wake_for,
+                                                     MWMO_INPUTAVAILABLE);
     if (result == WAIT_OBJECT_0 && count != 0) return true;
     if (result == WAIT_OBJECT_0 + count) {
-      DispatchPendingMessages(failures);
+      Dispatch(failures, quit);
       continue;
     }
     if (result == WAIT_TIMEOUT) return false;

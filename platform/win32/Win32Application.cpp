@@ -103,10 +103,6 @@ int Win32Application::ScreenDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
-void Win32Application::WaitForMessage(std::uint32_t timeout_ms) {
-  MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-}
-
 ModalResult Win32Application::Show(const Dialog& dialog) {
   std::vector<std::wstring> captions;
   for (const DialogButton& button : dialog.buttons) {

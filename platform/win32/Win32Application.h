@@ -20,7 +20,6 @@ class Win32Application : public Dialogs, public WindowSystem, public BaseWindow<
   void SetTitle(const std::string& title) override;
   void Initialize() override;
   void ProcessMessages() override;
-  void WaitForMessage(std::uint32_t timeout_ms) override;
   // Nothing to end: the program runs no event loop of its own.
   void Terminate() override {}
   int ScreenDpi() override;

@@ -282,12 +282,6 @@ void FakeClock::Pause(std::uint32_t milliseconds) {
   if (after_pause) after_pause();
 }
 
-void FakeApplication::WaitForMessage(std::uint32_t timeout_ms) {
-  ++wait_calls;
-  events.push_back("wait");
-  clock_.ticks += timeout_ms;
-}
-
 ModalResult FakeApplication::Show(const Dialog& dialog) {
   dialogs.push_back(dialog);
   events.push_back("dialog " + dialog.caption);

@@ -32,7 +32,9 @@ class FakeFileSystem : public FileSystem {
   void AddDirectory(const std::string& path) { directories_.insert(Key(path)); }
   // A build as the swap expects it: a whole program. It reads back, in
   // Content and Snapshot, as its tag.
-  void AddProgram(const std::string& path, const std::string& tag) { AddFile(path, ProgramImage(tag)); }
+  void AddProgram(const std::string& path, const std::string& tag, FileTime time = {2026, 1, 1, 12, 0, 0}) {
+    AddFile(path, ProgramImage(tag), time);
+  }
   bool Has(const std::string& path) const { return files_.count(Key(path)) != 0; }
   std::string Content(const std::string& path) const;
   // Makes every remove, rename or read that touches the path fail with this
@@ -175,20 +177,18 @@ class FakePictureWindow;
 // Dialogs and windows: the application object of the GUI library.
 class FakeApplication : public Dialogs, public WindowSystem {
  public:
-  FakeApplication(FakeClock& clock, IdleHandlers& idle) : clock_(clock), idle_(idle) {}
+  explicit FakeApplication(IdleHandlers& idle) : idle_(idle) {}
 
   std::deque<ModalResult> answers;  // one per dialog; kCancel when none is left
   std::vector<Dialog> dialogs;
   std::vector<std::string> events;  // "title X", "initialize", "terminate", "dialog X", "splash show" ...
   int process_messages_calls = 0;
-  int wait_calls = 0;
   bool decode_fails = false;
   FakePictureWindow* last_window = nullptr;
 
   void SetTitle(const std::string& title) override { events.push_back("title " + title); }
   void Initialize() override { events.push_back("initialize"); }
   void ProcessMessages() override { ++process_messages_calls; }
-  void WaitForMessage(std::uint32_t timeout_ms) override;
   void Terminate() override { events.push_back("terminate"); }
   int ScreenDpi() override { return screen_dpi; }
   int screen_dpi = 96;
@@ -203,7 +203,6 @@ class FakeApplication : public Dialogs, public WindowSystem {
   bool visible_window = false;
 
  private:
-  FakeClock& clock_;
   IdleHandlers& idle_;
 };
 
@@ -241,7 +240,7 @@ struct FakePlatform {
   FakeEnvironment environment;
   FakeClock clock;
   FakeProcesses processes{clock};
-  FakeApplication application{clock, idle};
+  FakeApplication application{idle};
   Platform platform{files, environment, clock, processes, locks, application, application, idle};
 };
 

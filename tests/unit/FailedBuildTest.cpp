@@ -115,6 +115,62 @@ TEST_F(FailedBuildTest, OtherEndsOfTheNewBuildAskNothing) {
   }
 }
 
+TEST_F(FailedBuildTest, LowestWindowsErrorStatusAsks) {
+  fake.processes.exit_statuses = {0xC0000000u};
+  fake.application.answers = {ModalResult::kNo};
+  EXPECT_EQ(StartAndRun(), 1);
+  ASSERT_EQ(fake.application.dialogs.size(), 1u);
+  EXPECT_NE(fake.application.dialogs[0].text.find("status 0xC0000000."), std::string::npos);
+}
+
+TEST_F(FailedBuildTest, SplashStandsAgainForThePreviousBuildUnlessSwitchedOff) {
+  for (const char* arguments : {"", "--nsc"}) {
+    LauncherRig rig;
+    rig.SetArguments(arguments);
+    rig.fake.files.AddProgram(kLauncherPending, "new");
+    rig.fake.files.AddProgram(kDefaultExe, "cur");
+    rig.fake.processes.exit_statuses = {0xC0000005u, 0};
+    rig.fake.application.answers = {ModalResult::kYes};
+    std::vector<bool> splash_at_start;
+    rig.fake.processes.on_start = [&] { splash_at_start.push_back(rig.fake.application.SplashVisible()); };
+    EXPECT_EQ(rig.StartAndRun(), 0) << arguments;
+    const bool wanted = *arguments == '\0';
+    EXPECT_EQ(splash_at_start, (std::vector<bool>{wanted, wanted})) << arguments;
+  }
+}
+
+TEST_F(FailedBuildTest, UsersOwnNewBuildIsOfferedItsPreviousToo) {
+  const std::string custom_pending = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe";
+  const std::string custom_previous = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.old.exe";
+  LauncherRig rig;
+  rig.SetArguments("--nsc");
+  rig.fake.files.AddProgram(kDefaultExe, "installed", {2020, 1, 1, 0, 0, 0});
+  rig.fake.files.AddProgram(kCustomExe, "users-old");
+  rig.fake.files.AddProgram(custom_pending, "users-new");
+  rig.fake.processes.exit_statuses = {0xC0000005u, 0};
+  rig.fake.application.answers = {ModalResult::kYes};
+  std::vector<std::string> started;
+  rig.fake.processes.on_start = [&] { started.push_back(rig.fake.files.Content(kCustomExe)); };
+  EXPECT_EQ(rig.StartAndRun(), 0);
+  ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
+  EXPECT_NE(rig.fake.application.dialogs[0].text.find("\"" + kCustomExe + "\""), std::string::npos);
+  EXPECT_EQ(started, (std::vector<std::string>{"users-new", "users-old"}));
+  EXPECT_FALSE(rig.fake.files.Has(custom_previous));
+}
+
+TEST_F(FailedBuildTest, NewBuildInTheOtherFolderThanTheOneStartedAsksNothing) {
+  // The installed folder got a new build, but the user's own (newer) one runs.
+  LauncherRig rig;
+  rig.SetArguments("--nsc");
+  rig.fake.files.AddProgram(kLauncherPending, "new", {2020, 1, 1, 0, 0, 0});
+  rig.fake.files.AddProgram(kDefaultExe, "cur", {2020, 1, 1, 0, 0, 0});
+  rig.fake.files.AddProgram(kCustomExe, "users");
+  rig.fake.processes.exit_statuses = {0xC0000005u};
+  EXPECT_EQ(rig.StartAndRun(), 0);
+  EXPECT_TRUE(rig.fake.application.dialogs.empty());
+  EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "new");
+}
+
 TEST_F(FailedBuildTest, EarlyCrashJustBeforeTenSecondsStillAsks) {
   fake.processes.exit_statuses = {0xFFFFFFFFu};
   fake.processes.on_wait = [this] { fake.clock.ticks += kFreshBuildFailureMs - kStartPauseMs - 1; };

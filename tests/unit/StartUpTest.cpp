@@ -13,7 +13,7 @@ TEST_F(LauncherTest, StartUpWithoutArgumentsPreparesOnlyTheEmptyLogOption) {
   EXPECT_EQ(manager->PreviousProcessId, 0);
   EXPECT_TRUE(manager->SplashWanted);
   EXPECT_EQ(manager->FileNamesText, " --debug-log=");
-  EXPECT_EQ(fake.application.wait_calls, 0);
+  EXPECT_TRUE(fake.clock.sleeps.empty());
   EXPECT_NE(SplashForm, nullptr);
   EXPECT_TRUE(SplashForm->IsVisible());
 }
@@ -38,13 +38,11 @@ TEST_F(LauncherTest, RestartOptionPausesWithOrWithoutSplash) {
   }
 }
 
-TEST_F(LauncherTest, PauseKeepsMessagesFlowingWithoutSpinning) {
+TEST_F(LauncherTest, PauseLastsMoreThanItsTimeInOneMessageProcessingWait) {
   manager->PumpMessagesFor(2500);
-  EXPECT_GE(fake.clock.ticks - 1000, 2501u);
-  EXPECT_LE(fake.clock.ticks - 1000, 2600u);
-  EXPECT_GE(fake.application.process_messages_calls, 1);
-  // The fake wait sleeps until the deadline; a spinning loop would make thousands of calls.
-  EXPECT_LE(fake.application.wait_calls, 2);
+  // One pause of the clock, which keeps the windows answering, rather than
+  // a loop of its own.
+  EXPECT_EQ(fake.clock.sleeps, std::vector<std::uint32_t>{2501});
 }
 
 TEST_F(LauncherTest, PauseEndsWhenTheTickCountWrapsDuringIt) {
@@ -112,13 +110,10 @@ namespace {
 
 TEST_F(LauncherTest, SplashStandsBeforeThePauseBegins) {
   SetArguments("-r");
+  std::vector<bool> splash_during_pause;
+  fake.clock.after_pause = [&] { splash_during_pause.push_back(fake.application.SplashVisible()); };
   manager->StartUp();
-  const auto& events = fake.application.events;
-  const auto shown = std::find(events.begin(), events.end(), "splash show");
-  const auto waited = std::find(events.begin(), events.end(), "wait");
-  ASSERT_NE(shown, events.end());
-  ASSERT_NE(waited, events.end());
-  EXPECT_LT(shown, waited);
+  EXPECT_EQ(splash_during_pause, std::vector<bool>{true});
 }
 
 TEST_F(LauncherTest, ShellFolderIsAskedForAfterTheSplashIsPaintedUnlessDebugNeedsItFirst) {

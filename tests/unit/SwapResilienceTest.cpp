@@ -278,9 +278,10 @@ TEST_P(RestartLoopTest, FiveQuickRestartsInARowAskTheUser) {
   for (std::size_t i = 0; i < c.quick.size(); ++i) fake.processes.exit_statuses.push_back(99);
   fake.processes.exit_statuses.push_back(0);
   std::size_t started = 0;
-  // A slow run lives 20 s; a quick one only the 2 s start pause.
+  // A slow run lives 10 s, the shortest life that is not quick; a quick one
+  // only the 2 s start pause.
   fake.processes.on_wait = [&] {
-    if (started < c.quick.size() && !c.quick[started]) fake.clock.ticks += 20000;
+    if (started < c.quick.size() && !c.quick[started]) fake.clock.ticks += kQuickRestartMs - kStartPauseMs;
     ++started;
   };
   for (const ModalResult answer : c.answers) fake.application.answers.push_back(answer);

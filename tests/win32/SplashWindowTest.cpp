@@ -47,7 +47,14 @@ TEST_F(SplashWindowTest, StartsHiddenAndShowsCentredOnTop) {
 
   SplashForm->Show();
   SplashForm->RepaintNow();
-  for (int i = 0; i < 5; ++i) application.ProcessMessages();
+  // The window manager confirms the placement on its own time (a loaded
+  // machine takes longer): look as a user would, for up to a second.
+  for (int i = 0; i < 50; ++i) {
+    application.ProcessMessages();
+    seen = Seen();
+    if (seen && seen->visible && seen->rect.left == 735 && seen->rect.top == 390) break;
+    Sleep(20);
+  }
   seen = Seen();
   ASSERT_TRUE(seen.has_value());
   EXPECT_TRUE(seen->visible);
