@@ -34,7 +34,7 @@ std::string TwoDigits(int value) {
   return text;
 }
 
-constexpr std::size_t kProgramTagAt = 0x100;
+constexpr std::size_t kProgramTagAt = FakeProgramLayout::kHeadersEnd;
 
 // The tag of a file made by ProgramImage, or the content itself.
 std::string Readable(const std::string& content) {
@@ -51,16 +51,22 @@ void PutLittleEndian(std::string& bytes, std::size_t at, std::uint32_t value, st
 }  // namespace
 
 std::string ProgramImage(const std::string& tag) {
+  using Layout = FakeProgramLayout;
   std::string bytes(kProgramTagAt, '\0');
-  bytes[0] = 'M';
-  bytes[1] = 'Z';
-  PutLittleEndian(bytes, 0x3C, 0x40, 4);  // where the PE header starts
-  bytes.replace(0x40, 4, std::string("PE\0\0", 4));
-  PutLittleEndian(bytes, 0x44, 0x8664, 2);  // x64
-  PutLittleEndian(bytes, 0x46, 1, 2);       // one section
-  PutLittleEndian(bytes, 0x54, 0, 2);       // no optional header: the section table follows at 0x58
-  PutLittleEndian(bytes, 0x58 + 16, static_cast<std::uint32_t>(tag.size()), 4);
-  PutLittleEndian(bytes, 0x58 + 20, kProgramTagAt, 4);
+  bytes.replace(0, 2, "MZ");
+  PutLittleEndian(bytes, 0x3C, Layout::kPeHeaderAt, 4);
+  const std::string stub = "This program cannot be run in DOS mode.";
+  bytes.replace(0x4E, stub.size(), stub);  // where a linker puts the DOS stub's text
+  bytes.replace(Layout::kPeHeaderAt, 4, std::string("PE\0\0", 4));
+  PutLittleEndian(bytes, Layout::kMachineAt, 0x8664, 2);  // x64
+  PutLittleEndian(bytes, Layout::kSectionCountAt, 1, 2);
+  PutLittleEndian(bytes, Layout::kOptionalHeaderSizeAt, Layout::kOptionalHeaderSize, 2);
+  const std::size_t optional = Layout::kPeHeaderAt + 24;
+  PutLittleEndian(bytes, optional, 0x20B, 2);                     // PE32+
+  PutLittleEndian(bytes, optional + 60, Layout::kHeadersEnd, 4);  // SizeOfHeaders
+  bytes.replace(Layout::kSectionTableAt, 5, ".data");
+  PutLittleEndian(bytes, Layout::kSectionTableAt + 16, static_cast<std::uint32_t>(tag.size()), 4);
+  PutLittleEndian(bytes, Layout::kSectionTableAt + 20, kProgramTagAt, 4);
   return bytes + tag;
 }
 

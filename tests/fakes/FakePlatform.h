@@ -18,7 +18,21 @@
 
 namespace duviradi::testkit {
 
-// The bytes of a smallest whole x64 program whose one section holds `tag`.
+// Where the parts of a ProgramImage lie: the layout a linker writes for a
+// small x64 program (PE header after a DOS stub, a PE32+ optional header,
+// the section table after it, section data at the file alignment).
+struct FakeProgramLayout {
+  static constexpr std::size_t kPeHeaderAt = 0x80;  // what the MZ header's e_lfanew says
+  static constexpr std::size_t kMachineAt = kPeHeaderAt + 4;
+  static constexpr std::size_t kSectionCountAt = kPeHeaderAt + 6;
+  static constexpr std::size_t kOptionalHeaderSizeAt = kPeHeaderAt + 20;
+  static constexpr std::size_t kOptionalHeaderSize = 0xF0;
+  static constexpr std::size_t kSectionTableAt = kPeHeaderAt + 24 + kOptionalHeaderSize;
+  static constexpr std::size_t kSectionSize = 40;
+  static constexpr std::size_t kHeadersEnd = 0x200;  // where the one section's data, the tag, begins
+};
+
+// The bytes of a small whole x64 program whose one section holds `tag`.
 std::string ProgramImage(const std::string& tag);
 
 class FakeFileSystem : public FileSystem {

@@ -175,6 +175,8 @@ struct BrokenCase {
   const char* reason;
 };
 
+using Layout = FakeProgramLayout;
+
 std::string WithByte(std::string bytes, std::size_t at, char value) {
   bytes[at] = value;
   return bytes;
@@ -208,25 +210,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenCase{"Empty", "", "the file is empty"},
                       BrokenCase{"Text", "echo this is no program\r\n", "no MZ header"},
                       BrokenCase{"HeaderOnly", ProgramImage("build").substr(0, 0x30), "no MZ header"},
-                      BrokenCase{"NoPeSignature", WithByte(ProgramImage("build"), 0x40, 'X'), "no PE signature"},
-                      BrokenCase{"NoSections", WithByte(ProgramImage("build"), 0x46, '\0'), "no sections"},
+                      BrokenCase{"NoPeSignature", WithByte(ProgramImage("build"), Layout::kPeHeaderAt, 'X'), "no PE signature"},
+                      BrokenCase{"NoSections", WithByte(ProgramImage("build"), Layout::kSectionCountAt, '\0'), "no sections"},
                       // Two sections announced, one in the file before its data.
-                      BrokenCase{"TruncatedHeaders", WithByte(ProgramImage("build"), 0x46, '\2').substr(0, 0x90),
+                      BrokenCase{"TruncatedHeaders",
+                                 WithByte(ProgramImage("build"), Layout::kSectionCountAt, '\2')
+                                     .substr(0, Layout::kSectionTableAt + Layout::kSectionSize + 8),
                                  "truncated headers"},
-                      BrokenCase{"Truncated", ProgramImage("a whole build").substr(0, 0x104),
+                      BrokenCase{"Truncated", ProgramImage("a whole build").substr(0, Layout::kHeadersEnd + 4),
                                  "truncated: a section ends past the end of the file"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 // The same program with its PE header moved `offset` bytes into the file.
 std::string WithHeadersAt(std::size_t offset) {
   const std::string image = ProgramImage("far");
-  std::string moved = image.substr(0, 0x40) + std::string(offset - 0x40, '\0') + image.substr(0x40);
+  const std::size_t shift = offset - Layout::kPeHeaderAt;
+  std::string moved = image.substr(0, Layout::kPeHeaderAt) + std::string(shift, '\0') + image.substr(Layout::kPeHeaderAt);
   moved[0x3C] = static_cast<char>(offset & 0xFF);
   moved[0x3D] = static_cast<char>((offset >> 8) & 0xFF);
   moved[0x3E] = static_cast<char>((offset >> 16) & 0xFF);
   // The section's data moved along.
-  const std::size_t data_at = offset + 0x58 + 20;
-  const auto data = static_cast<std::uint32_t>(static_cast<unsigned char>(moved[data_at]) + (offset - 0x40));
+  const std::size_t data_at = Layout::kSectionTableAt + shift + 20;
+  const auto data = static_cast<std::uint32_t>(Layout::kHeadersEnd + shift);
   for (std::size_t i = 0; i < 4; ++i) moved[data_at + i] = static_cast<char>((data >> (8 * i)) & 0xFF);
   return moved;
 }
@@ -246,7 +251,7 @@ TEST_F(SwapResilienceTest, ProgramWhoseHeadersLieFarIntoTheFileIsAWholeProgram) 
 TEST(ProgramImageTest, WholeProgramsOfEveryMachinePass) {
   // ARM64 and ARM64EC builds are whole programs too: Windows says whether it runs them.
   for (const char machine_high : {'\x86', '\x01', '\xAA', '\xA6'}) {
-    const std::string image = WithByte(ProgramImage("build"), 0x45, machine_high);
+    const std::string image = WithByte(ProgramImage("build"), Layout::kMachineAt + 1, machine_high);
     EXPECT_EQ(ProgramImageProblem(image, image.size()), std::nullopt) << int(machine_high);
   }
 }
@@ -255,11 +260,31 @@ TEST(ProgramImageTest, WholeProgramsOfBothMachinesPass) {
   const std::string x64 = ProgramImage("build");
   EXPECT_EQ(ProgramImageProblem(x64, x64.size()), std::nullopt);
   std::string x86 = x64;
-  x86[0x44] = 0x4C;
-  x86[0x45] = 0x01;
+  x86[Layout::kMachineAt] = 0x4C;
+  x86[Layout::kMachineAt + 1] = 0x01;
   EXPECT_EQ(ProgramImageProblem(x86, x86.size()), std::nullopt);
   // Only the head was read: the size says the sections are there.
-  EXPECT_EQ(ProgramImageProblem(x64.substr(0, 0x100), x64.size()), std::nullopt);
+  EXPECT_EQ(ProgramImageProblem(x64.substr(0, Layout::kHeadersEnd), x64.size()), std::nullopt);
+}
+
+TEST(ProgramImageTest, HeadersSizeIsWhatTheHeadSaysSoFar) {
+  const std::string image = ProgramImage("build");
+  const std::string three_sections = WithByte(image, Layout::kSectionCountAt, '\3');
+  const struct {
+    const char* name;
+    std::string head;
+    std::size_t size;
+  } cases[] = {
+      {"no program", "echo", 0},
+      {"MZ header cut short", image.substr(0, 63), 0},
+      {"no MZ", WithByte(image, 0, 'X'), 0},
+      {"only the MZ header: up to the file header's end", image.substr(0, 64), Layout::kPeHeaderAt + 24},
+      {"the file header: up to the section table's end", image.substr(0, Layout::kPeHeaderAt + 24),
+       Layout::kSectionTableAt + Layout::kSectionSize},
+      {"whole", image, Layout::kSectionTableAt + Layout::kSectionSize},
+      {"three sections", three_sections, Layout::kSectionTableAt + 3 * Layout::kSectionSize},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProgramHeadersSize(c.head), c.size) << c.name;
 }
 
 struct RestartCase {
