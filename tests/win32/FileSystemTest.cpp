@@ -58,7 +58,7 @@ TEST_F(FileSystemTest, RenameNeverReplacesAnExistingFile) {
   Write("a.exe", "a");
   Write("b.exe", "b");
   EXPECT_FALSE(files.RenameFile(Path("a.exe"), Path("b.exe")));
-  EXPECT_FALSE(files.LastErrorText().empty());
+  EXPECT_EQ(files.LastErrorText(), SystemErrorText(ERROR_ALREADY_EXISTS, Path("a.exe")));
   EXPECT_EQ(Read("a.exe"), "a");
   EXPECT_EQ(Read("b.exe"), "b");
   DeleteFileW(Widen(Path("b.exe")).c_str());
@@ -72,7 +72,7 @@ TEST_F(FileSystemTest, HeldFileCanBeNeitherDeletedNorRenamed) {
   testkit::FileHolder holder(Path("a.exe"));
   ASSERT_TRUE(holder.Holding());
   EXPECT_FALSE(files.RemoveFile(Path("a.exe")));
-  EXPECT_FALSE(files.LastErrorText().empty());
+  EXPECT_EQ(files.LastErrorText(), SystemErrorText(ERROR_SHARING_VIOLATION, Path("a.exe")));
   EXPECT_FALSE(files.RenameFile(Path("a.exe"), Path("b.exe")));
   holder.Release();
   EXPECT_TRUE(files.RemoveFile(Path("a.exe")));
@@ -147,9 +147,21 @@ TEST(EnvironmentTest, ReportsItsOwnPlaceAndTheUserFolders) {
   SetEnvironmentVariableW(L"DUVIRADI_LONG", std::wstring(1000, L'v').c_str());
   EXPECT_EQ(environment.Variable("DUVIRADI_MISSING"), std::nullopt);
   EXPECT_EQ(environment.Variable("DUVIRADI_LONG"), std::string(1000, 'v'));
-  const FileTime noon{2026, 12, 15, 12, 34, 56};
-  EXPECT_NE(environment.ShortDateText(noon).find("15"), std::string::npos);
-  EXPECT_NE(environment.LongTimeText(noon).find("34"), std::string::npos);
+  // The user's own formats, as the system writes the same moment.
+  const FileTime moment{2026, 11, 15, 13, 34, 56};
+  SYSTEMTIME system{};
+  system.wYear = 2026;
+  system.wMonth = 11;
+  system.wDay = 15;
+  system.wHour = 13;
+  system.wMinute = 34;
+  system.wSecond = 56;
+  wchar_t date[128];
+  wchar_t time[128];
+  ASSERT_GT(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &system, nullptr, date, 128), 0);
+  ASSERT_GT(GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &system, nullptr, time, 128), 0);
+  EXPECT_EQ(environment.ShortDateText(moment), Narrow(date));
+  EXPECT_EQ(environment.LongTimeText(moment), Narrow(time));
 }
 
 }  // namespace
