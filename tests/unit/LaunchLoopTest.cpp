@@ -202,6 +202,22 @@ TEST_F(LauncherTest, WaitsForThePreviousProcessBeforeTheFirstStartOnly) {
   EXPECT_EQ(fake.processes.runs.size(), 2u);
 }
 
+TEST_F(LauncherTest, WaitsForNoProcessWithoutAUsableId) {
+  const struct {
+    const char* arguments;
+    std::vector<std::int32_t> awaited;
+  } cases[] = {
+      {"", {}}, {"--ferraide-pid=0", {}}, {"--ferraide-pid=x", {}}, {"--ferraide-pid=1", {1}}, {"--ferraide-pid=-3", {-3}},
+  };
+  for (const auto& c : cases) {
+    LauncherRig rig;
+    rig.SetArguments(c.arguments);
+    rig.fake.files.AddFile(kDefaultExe);
+    rig.StartAndRun();
+    EXPECT_EQ(rig.fake.processes.awaited_processes, c.awaited) << c.arguments;
+  }
+}
+
 TEST_F(LauncherTest, SplashStandsUntilTwoSecondsAfterEachStart) {
   fake.files.AddFile(kDefaultExe);
   fake.processes.exit_statuses = {99, 0};
