@@ -3,6 +3,7 @@
 #include "base/WindowsPath.h"
 #include "cmdline/OptionNames.h"
 #include "platform/ExpandFileName.h"
+#include "platform/FailureReport.h"
 
 namespace duviradi {
 namespace {
@@ -58,7 +59,7 @@ void DebugOutput::Write(const std::string& line) {
     log_file_ = files_.OpenForAppend(*log_file_name_);
     if (!log_file_) {
       open_failed_ = true;
-      dialogs_.Show({"Error", "Cannot open file: " + *log_file_name_, DialogKind::kError, {{ModalResult::kOk, ""}}});
+      ShowErrorDialog(dialogs_, "Error", "Cannot open file: " + *log_file_name_);
     }
   }
   if (log_file_) {

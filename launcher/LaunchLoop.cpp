@@ -3,6 +3,7 @@
 #include "launcher/CorvaneManager.h"
 #include "launcher/IdeExecutables.h"
 #include "platform/ExpandFileName.h"
+#include "platform/FailureReport.h"
 
 namespace duviradi {
 
@@ -70,10 +71,8 @@ TCorvaneManager::Choice TCorvaneManager::ChooseExecutable(const std::string& def
     ExecutablePath = custom_executable;
     return Choice::kChosen;
   }
-  dialogs.Show({"File not found",
-                "Can't find the DuvirADI executable " + default_executable,
-                DialogKind::kError,
-                {{ModalResult::kAbort, ""}}});
+  ShowErrorDialog(dialogs, "File not found", "Can't find the DuvirADI executable " + default_executable,
+                  ModalResult::kAbort);
   return Choice::kNotFound;
 }
 
@@ -125,7 +124,7 @@ int TCorvaneManager::Run() {
     Environment& environment = platform_.environment;
     launcher_directory = DirectoryPart(ExpandFileName(environment, environment.ModuleFileName()));
   } catch (const std::exception& error) {
-    platform_.dialogs.Show({"Error", error.what(), DialogKind::kError, {{ModalResult::kCancel, ""}}});
+    ShowErrorDialog(platform_.dialogs, "Error", error.what(), ModalResult::kCancel);
     return 1;
   }
   launcher_directory = IncludeTrailingBackslash(launcher_directory);

@@ -4,6 +4,7 @@
 #include "launcher/IdeExecutables.h"
 #include "launcher/PatientFiles.h"
 #include "launcher/ProgramImage.h"
+#include "platform/FailureReport.h"
 
 namespace duviradi {
 namespace {
@@ -30,7 +31,7 @@ std::string SwapLockNameFor(const std::string& directory, const std::optional<st
 }  // namespace
 
 ModalResult TCorvaneManager::ReportSwapFailure(const std::string& message) {
-  platform_.dialogs.Show({"", message, DialogKind::kError, {{ModalResult::kOk, ""}}});
+  ShowErrorDialog(platform_.dialogs, "", message);
   return ModalResult::kAbort;
 }
 
@@ -57,12 +58,9 @@ TCorvaneManager::PendingBuild TCorvaneManager::CheckPendingBuild(const std::stri
   } else {
     outcome = FormatText("It could not be renamed to \"%s\": %s", {set_aside, platform_.files.LastErrorText()});
   }
-  platform_.dialogs.Show({"New build not used",
-                          FormatText("The new build \"%s\" is not a complete program (%s).\r%s The current build is "
-                                     "started.",
-                                     {pending, *problem, outcome}),
-                          DialogKind::kError,
-                          {{ModalResult::kOk, ""}}});
+  ShowErrorDialog(platform_.dialogs, "New build not used",
+                  FormatText("The new build \"%s\" is not a complete program (%s).\r%s The current build is started.",
+                             {pending, *problem, outcome}));
   return PendingBuild::kSetAside;
 }
 

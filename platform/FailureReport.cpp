@@ -4,6 +4,10 @@
 
 namespace duviradi {
 
+void ShowErrorDialog(Dialogs& dialogs, const std::string& caption, const std::string& text, ModalResult button) {
+  dialogs.Show({caption, text, DialogKind::kError, {{button, ""}}});
+}
+
 int RunReportingFailure(Dialogs& dialogs, const std::function<int()>& body) {
   std::string text;
   try {
@@ -14,7 +18,7 @@ int RunReportingFailure(Dialogs& dialogs, const std::function<int()>& body) {
     text = "An unknown error occurred.";
   }
   try {
-    dialogs.Show({"Error", text, DialogKind::kError, {{ModalResult::kOk, ""}}});
+    ShowErrorDialog(dialogs, "Error", text);
   } catch (...) {
     // The same fault again while its report waits (an idle handler that
     // fails each time): the user has seen the text, the status says the rest.
