@@ -134,6 +134,7 @@ TEST(ParseProcessIdTest, AcceptsSignedDecimalWithin32Bits) {
   const PidCase cases[] = {
       {"1234", 1234},
       {"1949", 1949},  // every digit, 9 included
+      {"4096", 4096},  // and 0
       {"  42", 42},
       {"\t+7", 7},
       {"-5", -5},
