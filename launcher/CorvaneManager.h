@@ -115,7 +115,8 @@ class TCorvaneManager : public Component {
   // tells the user (kSetAside); kHeld when another program keeps it from
   // being read even after waiting.
   enum class PendingBuild { kProgram, kSetAside, kHeld };
-  PendingBuild CheckPendingBuild(const std::string& pending);
+  // `read` says why a held file could not be read.
+  PendingBuild CheckPendingBuild(const std::string& pending, FileResult& read);
   int Finish(int exit_status);
   // Starts ExecutablePath and waits for its end. When it is a build put in
   // place in this pass in `fresh_directory` (empty: none) and that folder

@@ -25,35 +25,36 @@ bool IsMovedAsideName(const std::string& path, const std::string& name) {
 }
 
 template <class Attempt>
-auto PatientFiles::Patiently(Attempt attempt) {
-  auto result = attempt();
+FileResult PatientFiles::Patiently(Attempt attempt) {
+  FileResult result = attempt();
   for (const std::uint32_t pause : kInUsePausesMs) {
-    if (result || files_.LastError() != FileError::kInUse) break;
+    if (result.error != FileError::kInUse) break;
     clock_.Pause(pause);
     result = attempt();
   }
   return result;
 }
 
-bool PatientFiles::Rename(const std::string& from, const std::string& to) {
+FileResult PatientFiles::Rename(const std::string& from, const std::string& to) {
   return Patiently([&] { return files_.RenameFile(from, to); });
 }
 
-bool PatientFiles::Remove(const std::string& path) {
+FileResult PatientFiles::Remove(const std::string& path) {
   return Patiently([&] {
     files_.ClearReadOnly(path);
     return files_.RemoveFile(path);
   });
 }
 
-bool PatientFiles::RemoveOrMoveAside(const std::string& path) {
+FileResult PatientFiles::RemoveOrMoveAside(const std::string& path) {
   files_.ClearReadOnly(path);
-  if (files_.RemoveFile(path)) return true;
-  if (files_.LastError() == FileError::kInUse) {
+  const FileResult removed = files_.RemoveFile(path);
+  if (removed) return removed;
+  if (removed.error == FileError::kInUse) {
     for (int number = 1; number < 1000; ++number) {
       const std::string aside = MovedAsideName(path, number);
       if (files_.FileExists(aside) || files_.DirectoryExists(aside)) continue;
-      if (files_.RenameFile(path, aside)) return true;
+      if (files_.RenameFile(path, aside)) return {};
       // A name that can't be used (a folder, an entry another program
       // holds): the next one may do.
     }
@@ -73,8 +74,8 @@ void PatientFiles::RemoveMovedAside(const std::string& path) {
   }
 }
 
-std::optional<FileHead> PatientFiles::ReadHead(const std::string& path, std::size_t max_bytes) {
-  return Patiently([&] { return files_.ReadHead(path, max_bytes); });
+FileResult PatientFiles::ReadHead(const std::string& path, std::size_t max_bytes, FileHead& head) {
+  return Patiently([&] { return files_.ReadHead(path, max_bytes, head); });
 }
 
 }  // namespace duviradi

@@ -22,22 +22,22 @@ class PatientFiles {
  public:
   PatientFiles(FileSystem& files, Clock& clock) : files_(files), clock_(clock) {}
 
-  bool Rename(const std::string& from, const std::string& to);
+  FileResult Rename(const std::string& from, const std::string& to);
   // Clears the read-only attribute first: a build copied from a read-only
   // place keeps it, and Windows refuses to delete such a file.
-  bool Remove(const std::string& path);
+  FileResult Remove(const std::string& path);
   // Deletes the file, or, while a program still runs from it (Windows lets
   // such a file be renamed but not deleted), moves it aside under the first
-  // free name `<stem>.N.exe`. True when the path is free afterwards.
-  bool RemoveOrMoveAside(const std::string& path);
+  // free name `<stem>.N.exe`. Done when the path is free afterwards.
+  FileResult RemoveOrMoveAside(const std::string& path);
   // Deletes the files earlier swaps moved aside beside `path`, where nothing
   // runs from them any more; says nothing about those still in use.
   void RemoveMovedAside(const std::string& path);
-  std::optional<FileHead> ReadHead(const std::string& path, std::size_t max_bytes);
+  FileResult ReadHead(const std::string& path, std::size_t max_bytes, FileHead& head);
 
  private:
   template <class Attempt>
-  auto Patiently(Attempt attempt);
+  FileResult Patiently(Attempt attempt);
 
   FileSystem& files_;
   Clock& clock_;

@@ -35,29 +35,29 @@ ModalResult TCorvaneManager::ReportSwapFailure(const std::string& message) {
   return ModalResult::kAbort;
 }
 
-TCorvaneManager::PendingBuild TCorvaneManager::CheckPendingBuild(const std::string& pending) {
+TCorvaneManager::PendingBuild TCorvaneManager::CheckPendingBuild(const std::string& pending, FileResult& read) {
   PatientFiles files(platform_.files, platform_.clock);
-  auto head = files.ReadHead(pending, kProgramHeadBytes);
+  FileHead head;
+  read = files.ReadHead(pending, kProgramHeadBytes, head);
   // Headers the file places further on are read where they are: first the
   // file header, then the section table it announces.
-  for (int reads = 0; head && reads < 2; ++reads) {
-    const std::size_t needed = ProgramHeadersSize(head->bytes);
-    if (needed <= head->bytes.size() || needed > head->size || needed > kProgramHeadBytesAtMost) break;
-    head = files.ReadHead(pending, needed);
+  for (int reads = 0; read && reads < 2; ++reads) {
+    const std::size_t needed = ProgramHeadersSize(head.bytes);
+    if (needed <= head.bytes.size() || needed > head.size || needed > kProgramHeadBytesAtMost) break;
+    read = files.ReadHead(pending, needed, head);
   }
-  if (!head) {
+  if (!read) {
     // Unreadable for another reason than being held: the rename reports why.
-    return platform_.files.LastError() == FileError::kInUse ? PendingBuild::kHeld : PendingBuild::kProgram;
+    return read.error == FileError::kInUse ? PendingBuild::kHeld : PendingBuild::kProgram;
   }
-  const auto problem = ProgramImageProblem(head->bytes, head->size);
+  const auto problem = ProgramImageProblem(head.bytes, head.size);
   if (!problem) return PendingBuild::kProgram;
   const std::string set_aside = pending + ".incomplete";
-  std::string outcome;
-  if ((!platform_.files.FileExists(set_aside) || files.Remove(set_aside)) && files.Rename(pending, set_aside)) {
-    outcome = FormatText("It was renamed to \"%s\".", {set_aside});
-  } else {
-    outcome = FormatText("It could not be renamed to \"%s\": %s", {set_aside, platform_.files.LastErrorText()});
-  }
+  FileResult moved;
+  if (platform_.files.FileExists(set_aside)) moved = files.Remove(set_aside);
+  if (moved) moved = files.Rename(pending, set_aside);
+  const std::string outcome = moved ? FormatText("It was renamed to \"%s\".", {set_aside})
+                                    : FormatText("It could not be renamed to \"%s\": %s", {set_aside, moved.text});
   ShowErrorDialog(platform_.dialogs, "New build not used",
                   FormatText("The new build \"%s\" is not a complete program (%s).\r%s The current build is started.",
                              {pending, *problem, outcome}));
@@ -75,14 +75,16 @@ ModalResult TCorvaneManager::OfferPreviousBuild(const std::string& directory, co
   if (answer != ModalResult::kYes) return ModalResult::kAbort;
   PatientFiles files(platform_.files, platform_.clock);
   const std::string failed = current + ".failed";
-  if (platform_.files.FileExists(failed) && !files.Remove(failed)) {
-    return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {failed, platform_.files.LastErrorText()}));
+  if (platform_.files.FileExists(failed)) {
+    if (const FileResult removed = files.Remove(failed); !removed) {
+      return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {failed, removed.text}));
+    }
   }
-  if (!files.Rename(current, failed)) {
-    return ReportSwapFailure(FormatText(kCantRename, {current, failed, platform_.files.LastErrorText()}));
+  if (const FileResult renamed = files.Rename(current, failed); !renamed) {
+    return ReportSwapFailure(FormatText(kCantRename, {current, failed, renamed.text}));
   }
-  if (!files.Rename(previous, current)) {
-    const std::string message = FormatText(kCantRename, {previous, current, platform_.files.LastErrorText()});
+  if (const FileResult renamed = files.Rename(previous, current); !renamed) {
+    const std::string message = FormatText(kCantRename, {previous, current, renamed.text});
     // The folder keeps an executable under its usual name, broken or not.
     platform_.files.RenameFile(failed, current);
     return ReportSwapFailure(message);
@@ -101,28 +103,31 @@ ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory)
   // Another launcher may have put the build in place while this one waited.
   if (!platform_.files.FileExists(pending)) return ModalResult::kOk;
   files.RemoveMovedAside(previous);
-  switch (CheckPendingBuild(pending)) {
+  FileResult read;
+  switch (CheckPendingBuild(pending, read)) {
     case PendingBuild::kSetAside:
       return ModalResult::kOk;
     case PendingBuild::kHeld:
       // Still held after waiting (a build tool still writing it, a scanner):
       // reported before anything has moved, so every build stays where it was.
-      return ReportSwapFailure(FormatText(kCantRename, {pending, current, platform_.files.LastErrorText()}));
+      return ReportSwapFailure(FormatText(kCantRename, {pending, current, read.text}));
     case PendingBuild::kProgram:
       break;
   }
 
   const bool had_current = platform_.files.FileExists(current);
   if (had_current) {
-    if (platform_.files.FileExists(previous) && !files.RemoveOrMoveAside(previous)) {
-      return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {previous, platform_.files.LastErrorText()}));
+    if (platform_.files.FileExists(previous)) {
+      if (const FileResult cleared = files.RemoveOrMoveAside(previous); !cleared) {
+        return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {previous, cleared.text}));
+      }
     }
-    if (!files.Rename(current, previous)) {
-      return ReportSwapFailure(FormatText(kCantRename, {current, previous, platform_.files.LastErrorText()}));
+    if (const FileResult renamed = files.Rename(current, previous); !renamed) {
+      return ReportSwapFailure(FormatText(kCantRename, {current, previous, renamed.text}));
     }
   }
-  if (!files.Rename(pending, current)) {
-    const std::string message = FormatText(kCantRename, {pending, current, platform_.files.LastErrorText()});
+  if (const FileResult renamed = files.Rename(pending, current); !renamed) {
+    const std::string message = FormatText(kCantRename, {pending, current, renamed.text});
     // Put the working build back, so the next start still has one.
     if (had_current) platform_.files.RenameFile(previous, current);
     return ReportSwapFailure(message);

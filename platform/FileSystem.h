@@ -33,10 +33,20 @@ class AppendFile {
   virtual void Write(const std::string& text) = 0;
 };
 
-// What kind of failure the last failed call left. In use: another program
-// holds the file (a sharing or lock violation, or access denied, which is
-// also what deleting a running program's file gives). Such failures pass.
+// How a file step failed. In use: another program holds the file (a sharing
+// or lock violation, or access denied, which is also what deleting a running
+// program's file gives). Such failures pass.
 enum class FileError { kNone, kInUse, kOther };
+
+// What a file step came to, returned with the step: done, or the kind of
+// failure with the system's text (the file's path in place of any insert).
+struct FileResult {
+  FileError error = FileError::kNone;
+  std::string text;
+
+  bool Done() const { return error == FileError::kNone; }
+  explicit operator bool() const { return Done(); }
+};
 
 // The first bytes of a file and its whole size.
 struct FileHead {
@@ -51,14 +61,14 @@ class FileSystem {
   virtual bool FileExists(const std::string& path) = 0;
   virtual bool DirectoryExists(const std::string& path) = 0;
   virtual std::optional<FileTime> FileAge(const std::string& path) = 0;
-  virtual bool RemoveFile(const std::string& path) = 0;
+  virtual FileResult RemoveFile(const std::string& path) = 0;
   // Fails when `to` exists: never replaces a file.
-  virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+  virtual FileResult RenameFile(const std::string& from, const std::string& to) = 0;
   // Clears the read-only attribute; true when the file has none afterwards.
   virtual bool ClearReadOnly(const std::string& path) = 0;
-  // Up to `max_bytes` from the start of the file; nothing when it can't be
-  // read, and "in use" while another program has it open for writing.
-  virtual std::optional<FileHead> ReadHead(const std::string& path, std::size_t max_bytes) = 0;
+  // Up to `max_bytes` from the start of the file into `head`; "in use" while
+  // another program has it open for writing.
+  virtual FileResult ReadHead(const std::string& path, std::size_t max_bytes, FileHead& head) = 0;
   // One text for every name of one folder (a second drive letter, a short
   // name, a "\\?\" prefix, another letter case); nothing when the system
   // can't tell.
@@ -66,10 +76,6 @@ class FileSystem {
   // Full paths of the files whose names match `pattern` ("C:\x\a.*.exe",
   // one "*" in the name part).
   virtual std::vector<std::string> FilesMatching(const std::string& pattern) = 0;
-  // The system's text for the error that the last failed call above left,
-  // with the file's path in place of any insert the text has.
-  virtual std::string LastErrorText() = 0;
-  virtual FileError LastError() = 0;
   // Opens for appending, creating the file when missing, shared for reading
   // and writing with other processes. Null when it cannot be opened.
   virtual std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) = 0;

@@ -10,6 +10,29 @@ namespace {
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()); }
 
+FileError KindOf(DWORD error) {
+  switch (error) {
+    case ERROR_SUCCESS:
+      return FileError::kNone;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED:
+      return FileError::kInUse;
+    default:
+      return FileError::kOther;
+  }
+}
+
+// The result of a call, read right after it: the path fills the system
+// text's insert ("%1 is not a valid Win32 application").
+FileResult Outcome(BOOL ok, const std::string& path) {
+  if (ok) return {};
+  const DWORD error = GetLastError();
+  // A failure that left no code still failed.
+  if (error == ERROR_SUCCESS) return {FileError::kOther, SystemErrorText(ERROR_GEN_FAILURE, path)};
+  return {KindOf(error), SystemErrorText(error, path)};
+}
+
 class Win32AppendFile : public AppendFile {
  public:
   explicit Win32AppendFile(UniqueFileHandle file) : file_(std::move(file)) {}
@@ -49,17 +72,13 @@ std::optional<FileTime> Win32FileSystem::FileAge(const std::string& path) {
                   time >> 11,         (time >> 5) & 0x3F, (time & 0x1F) * 2};
 }
 
-bool Win32FileSystem::Remember(BOOL ok, const std::string& path) {
-  last_error_ = ok ? ERROR_SUCCESS : GetLastError();
-  last_path_ = path;
-  return ok != FALSE;
+FileResult Win32FileSystem::RemoveFile(const std::string& path) {
+  return Outcome(DeleteFileW(Widen(path).c_str()), path);
 }
 
-bool Win32FileSystem::RemoveFile(const std::string& path) { return Remember(DeleteFileW(Widen(path).c_str()), path); }
-
-bool Win32FileSystem::RenameFile(const std::string& from, const std::string& to) {
+FileResult Win32FileSystem::RenameFile(const std::string& from, const std::string& to) {
   // No MOVEFILE_REPLACE_EXISTING: a file under the new name is never replaced.
-  return Remember(MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), 0), from);
+  return Outcome(MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), 0), from);
 }
 
 bool Win32FileSystem::ClearReadOnly(const std::string& path) {
@@ -70,32 +89,32 @@ bool Win32FileSystem::ClearReadOnly(const std::string& path) {
   return SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
 }
 
-std::optional<FileHead> Win32FileSystem::ReadHead(const std::string& path, std::size_t max_bytes) {
+FileResult Win32FileSystem::ReadHead(const std::string& path, std::size_t max_bytes, FileHead& head) {
   // Shared with readers only: a build tool still writing the file (as fopen
   // does, sharing reading and writing) keeps it out, so the bytes read are
   // never those of a half-written file. Its sharing violation counts as "in
   // use", which the caller waits out.
   UniqueFileHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!Remember(file ? TRUE : FALSE, path)) return std::nullopt;
+  if (!file) return Outcome(FALSE, path);
   LARGE_INTEGER size{};
-  if (!Remember(GetFileSizeEx(file.Get(), &size), path)) return std::nullopt;
-  FileHead head;
-  head.size = static_cast<std::uint64_t>(size.QuadPart);
-  head.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(head.size, max_bytes)));
+  if (!GetFileSizeEx(file.Get(), &size)) return Outcome(FALSE, path);
+  FileHead read_head;
+  read_head.size = static_cast<std::uint64_t>(size.QuadPart);
+  read_head.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(read_head.size, max_bytes)));
   std::size_t filled = 0;
-  while (filled < head.bytes.size()) {
+  while (filled < read_head.bytes.size()) {
     DWORD read = 0;
-    if (!Remember(ReadFile(file.Get(), head.bytes.data() + filled, static_cast<DWORD>(head.bytes.size() - filled),
-                           &read, nullptr),
-                  path)) {
-      return std::nullopt;
+    if (!ReadFile(file.Get(), read_head.bytes.data() + filled, static_cast<DWORD>(read_head.bytes.size() - filled),
+                  &read, nullptr)) {
+      return Outcome(FALSE, path);
     }
     if (read == 0) break;
     filled += read;
   }
-  head.bytes.resize(filled);
-  return head;
+  read_head.bytes.resize(filled);
+  head = std::move(read_head);
+  return {};
 }
 
 std::optional<std::string> Win32FileSystem::FolderIdentity(const std::string& path) {
@@ -125,21 +144,6 @@ std::vector<std::string> Win32FileSystem::FilesMatching(const std::string& patte
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) found.push_back(directory + Narrow(data.cFileName));
   } while (FindNextFileW(search.Get(), &data));
   return found;
-}
-
-std::string Win32FileSystem::LastErrorText() { return SystemErrorText(last_error_, last_path_); }
-
-FileError Win32FileSystem::LastError() {
-  switch (last_error_) {
-    case ERROR_SUCCESS:
-      return FileError::kNone;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_ACCESS_DENIED:
-      return FileError::kInUse;
-    default:
-      return FileError::kOther;
-  }
 }
 
 std::unique_ptr<AppendFile> Win32FileSystem::OpenForAppend(const std::string& path) {

@@ -116,43 +116,44 @@ std::optional<FileTime> FakeFileSystem::FileAge(const std::string& path) {
   return found->second.time;
 }
 
-bool FakeFileSystem::Fail(std::string text, FileError kind) {
-  last_error_ = std::move(text);
-  last_error_kind_ = kind;
-  return false;
-}
+namespace {
 
-bool FakeFileSystem::Refused(const std::string& path) {
+FileResult Failure(FileError kind, std::string text) { return {kind, std::move(text)}; }
+
+}  // namespace
+
+std::optional<FileResult> FakeFileSystem::Refused(const std::string& path) {
   const auto lock = locked_.find(Key(path));
-  if (lock == locked_.end()) return false;
-  Fail(lock->second.error_text, lock->second.kind);
+  if (lock == locked_.end()) return std::nullopt;
+  FileResult failure = Failure(lock->second.kind, lock->second.error_text);
   if (lock->second.failures > 0 && --lock->second.failures == 0) locked_.erase(lock);
-  return true;
+  return failure;
 }
 
-bool FakeFileSystem::RemoveFile(const std::string& path) {
+FileResult FakeFileSystem::RemoveFile(const std::string& path) {
   Before("remove", path);
   const std::lock_guard<std::recursive_mutex> guard(mutex_);
   operations.push_back("remove " + path);
-  if (Refused(path)) return false;
-  if (files_.count(Key(path)) == 0) return Fail("File not found.", FileError::kOther);
+  if (auto refused = Refused(path)) return *refused;
+  if (files_.count(Key(path)) == 0) return Failure(FileError::kOther, "File not found.");
   if (running_.count(Key(path)) != 0 || read_only_.count(Key(path)) != 0) {
-    return Fail("Access denied.", FileError::kInUse);
+    return Failure(FileError::kInUse, "Access denied.");
   }
   files_.erase(Key(path));
-  return true;
+  return {};
 }
 
-bool FakeFileSystem::RenameFile(const std::string& from, const std::string& to) {
+FileResult FakeFileSystem::RenameFile(const std::string& from, const std::string& to) {
   Before("rename", from);
   const std::lock_guard<std::recursive_mutex> guard(mutex_);
   operations.push_back("rename " + from + " -> " + to);
-  if (Refused(from) || Refused(to)) return false;
+  if (auto refused = Refused(from)) return *refused;
+  if (auto refused = Refused(to)) return *refused;
   const auto source = files_.find(Key(from));
-  if (source == files_.end()) return Fail("File not found.", FileError::kOther);
-  if (files_.count(Key(to)) != 0) return Fail("File exists.", FileError::kOther);
+  if (source == files_.end()) return Failure(FileError::kOther, "File not found.");
+  if (files_.count(Key(to)) != 0) return Failure(FileError::kOther, "File exists.");
   // What Windows answers for a folder in the way.
-  if (directories_.count(Key(to)) != 0) return Fail("Access denied.", FileError::kInUse);
+  if (directories_.count(Key(to)) != 0) return Failure(FileError::kInUse, "Access denied.");
   File moved = std::move(source->second);
   files_.erase(source);
   files_[Key(to)] = std::move(moved);
@@ -160,7 +161,7 @@ bool FakeFileSystem::RenameFile(const std::string& from, const std::string& to) 
   for (std::set<std::string>* marks : {&running_, &read_only_}) {
     if (marks->erase(Key(from)) != 0) marks->insert(Key(to));
   }
-  return true;
+  return {};
 }
 
 bool FakeFileSystem::ClearReadOnly(const std::string& path) {
@@ -170,16 +171,15 @@ bool FakeFileSystem::ClearReadOnly(const std::string& path) {
   return true;
 }
 
-std::optional<FileHead> FakeFileSystem::ReadHead(const std::string& path, std::size_t max_bytes) {
+FileResult FakeFileSystem::ReadHead(const std::string& path, std::size_t max_bytes, FileHead& head) {
   Before("read", path);
   const std::lock_guard<std::recursive_mutex> guard(mutex_);
-  if (Refused(path)) return std::nullopt;
+  looked_at.push_back("read " + path);
+  if (auto refused = Refused(path)) return *refused;
   const auto found = files_.find(Key(path));
-  if (found == files_.end()) {
-    Fail("File not found.", FileError::kOther);
-    return std::nullopt;
-  }
-  return FileHead{found->second.content.substr(0, max_bytes), found->second.content.size()};
+  if (found == files_.end()) return Failure(FileError::kOther, "File not found.");
+  head = FileHead{found->second.content.substr(0, max_bytes), found->second.content.size()};
+  return {};
 }
 
 std::vector<std::string> FakeFileSystem::FilesMatching(const std::string& pattern) {

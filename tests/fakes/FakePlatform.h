@@ -68,21 +68,21 @@ class FakeFileSystem : public FileSystem {
   bool FileExists(const std::string& path) override {
     Before("exists", path);
     const std::lock_guard<std::recursive_mutex> guard(mutex_);
+    looked_at.push_back("exists " + path);
     return Has(path);
   }
   bool DirectoryExists(const std::string& path) override;
   std::optional<FileTime> FileAge(const std::string& path) override;
-  bool RemoveFile(const std::string& path) override;
-  bool RenameFile(const std::string& from, const std::string& to) override;
+  FileResult RemoveFile(const std::string& path) override;
+  FileResult RenameFile(const std::string& from, const std::string& to) override;
   bool ClearReadOnly(const std::string& path) override;
-  std::optional<FileHead> ReadHead(const std::string& path, std::size_t max_bytes) override;
+  FileResult ReadHead(const std::string& path, std::size_t max_bytes, FileHead& head) override;
   std::optional<std::string> FolderIdentity(const std::string& path) override;
   std::vector<std::string> FilesMatching(const std::string& pattern) override;
-  std::string LastErrorText() override { return last_error_; }
-  FileError LastError() override { return last_error_kind_; }
   std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) override;
 
-  std::vector<std::string> operations;  // "remove X", "rename X -> Y", "open X"
+  std::vector<std::string> operations;  // changes: "remove X", "rename X -> Y", "open X"
+  std::vector<std::string> looked_at;   // reads and existence checks: "read X", "exists X"
   // Folders whose identity the system can tell; every other has none.
   std::map<std::string, std::string> folder_identities;
   // Runs before every call of the seam, with its name and path: a test puts
@@ -96,8 +96,8 @@ class FakeFileSystem : public FileSystem {
     if (before_call) before_call(call, path);
   }
   // True (and the error set) when a lock on the path fails this call.
-  bool Refused(const std::string& path);
-  bool Fail(std::string text, FileError kind);
+  // The failure a lock on the path gives this call, if any.
+  std::optional<FileResult> Refused(const std::string& path);
 
   struct FileLock {
     std::string error_text;
@@ -111,8 +111,6 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, FileLock> locked_;
   std::set<std::string> running_;
   std::set<std::string> read_only_;
-  std::string last_error_;
-  FileError last_error_kind_ = FileError::kNone;
 };
 
 // Named locks shared by the launchers of one test; each lock a real mutex,

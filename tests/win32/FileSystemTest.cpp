@@ -57,8 +57,9 @@ TEST_F(FileSystemTest, TellsFilesFromFoldersWithAnyName) {
 TEST_F(FileSystemTest, RenameNeverReplacesAnExistingFile) {
   Write("a.exe", "a");
   Write("b.exe", "b");
-  EXPECT_FALSE(files.RenameFile(Path("a.exe"), Path("b.exe")));
-  EXPECT_EQ(files.LastErrorText(), SystemErrorText(ERROR_ALREADY_EXISTS, Path("a.exe")));
+  const FileResult refused = files.RenameFile(Path("a.exe"), Path("b.exe"));
+  EXPECT_EQ(refused.error, FileError::kOther);
+  EXPECT_EQ(refused.text, SystemErrorText(ERROR_ALREADY_EXISTS, Path("a.exe")));
   EXPECT_EQ(Read("a.exe"), "a");
   EXPECT_EQ(Read("b.exe"), "b");
   DeleteFileW(Widen(Path("b.exe")).c_str());
@@ -71,8 +72,9 @@ TEST_F(FileSystemTest, HeldFileCanBeNeitherDeletedNorRenamed) {
   Write("a.exe", "a");
   testkit::FileHolder holder(Path("a.exe"));
   ASSERT_TRUE(holder.Holding());
-  EXPECT_FALSE(files.RemoveFile(Path("a.exe")));
-  EXPECT_EQ(files.LastErrorText(), SystemErrorText(ERROR_SHARING_VIOLATION, Path("a.exe")));
+  const FileResult held = files.RemoveFile(Path("a.exe"));
+  EXPECT_EQ(held.error, FileError::kInUse);
+  EXPECT_EQ(held.text, SystemErrorText(ERROR_SHARING_VIOLATION, Path("a.exe")));
   EXPECT_FALSE(files.RenameFile(Path("a.exe"), Path("b.exe")));
   holder.Release();
   EXPECT_TRUE(files.RemoveFile(Path("a.exe")));
@@ -188,16 +190,24 @@ TEST(FileSystemErrorTest, HeldFilesCountAsInUseMissingOnesDoNot) {
   {
     testkit::FileHolder holder(path);
     ASSERT_TRUE(holder.Holding());
-    EXPECT_FALSE(files.RemoveFile(path));
-    EXPECT_EQ(files.LastError(), FileError::kInUse);
-    EXPECT_FALSE(files.ReadHead(path, 16));
-    EXPECT_EQ(files.LastError(), FileError::kInUse);
+    EXPECT_EQ(files.RemoveFile(path).error, FileError::kInUse);
+    FileHead head;
+    EXPECT_EQ(files.ReadHead(path, 16, head).error, FileError::kInUse);
   }
+  // A writer still at work keeps the file from being read.
+  {
+    const UniqueFileHandle writer(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(writer);
+    FileHead head;
+    EXPECT_EQ(files.ReadHead(path, 16, head).error, FileError::kInUse);
+  }
+  FileHead head;
+  EXPECT_TRUE(files.ReadHead(path, 16, head));
   SetFileAttributesW(Widen(path).c_str(), FILE_ATTRIBUTE_READONLY);
   EXPECT_TRUE(files.ClearReadOnly(path));
   EXPECT_TRUE(files.RemoveFile(path));
-  EXPECT_FALSE(files.RemoveFile(path));
-  EXPECT_EQ(files.LastError(), FileError::kOther);
+  EXPECT_EQ(files.RemoveFile(path).error, FileError::kOther);
 }
 
 }  // namespace
