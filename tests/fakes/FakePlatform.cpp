@@ -55,11 +55,16 @@ std::string ProgramImage(const std::string& tag) {
   std::string bytes(kProgramTagAt, '\0');
   bytes.replace(0, 2, "MZ");
   PutLittleEndian(bytes, 0x3C, Layout::kPeHeaderAt, 4);
+  // The DOS stub, code and text, as a linker writes it: no field around it reads as zero by chance.
+  const std::string stub_code("\x0e\x1f\xba\x0e\x00\xb4\x09\xcd\x21\xb8\x01\x4c\xcd\x21", 14);
   const std::string stub = "This program cannot be run in DOS mode.";
-  bytes.replace(0x4E, stub.size(), stub);  // where a linker puts the DOS stub's text
+  bytes.replace(0x40, stub_code.size(), stub_code);
+  bytes.replace(0x4E, stub.size(), stub);
   bytes.replace(Layout::kPeHeaderAt, 4, std::string("PE\0\0", 4));
   PutLittleEndian(bytes, Layout::kMachineAt, 0x8664, 2);  // x64
   PutLittleEndian(bytes, Layout::kSectionCountAt, 1, 2);
+  PutLittleEndian(bytes, Layout::kPeHeaderAt + 8, 0x6759A1C3, 4);  // time stamp
+  PutLittleEndian(bytes, Layout::kPeHeaderAt + 22, 0x0022, 2);     // characteristics: executable, large addresses
   PutLittleEndian(bytes, Layout::kOptionalHeaderSizeAt, Layout::kOptionalHeaderSize, 2);
   const std::size_t optional = Layout::kPeHeaderAt + 24;
   PutLittleEndian(bytes, optional, 0x20B, 2);                     // PE32+
@@ -67,6 +72,7 @@ std::string ProgramImage(const std::string& tag) {
   bytes.replace(Layout::kSectionTableAt, 5, ".data");
   PutLittleEndian(bytes, Layout::kSectionTableAt + 16, static_cast<std::uint32_t>(tag.size()), 4);
   PutLittleEndian(bytes, Layout::kSectionTableAt + 20, kProgramTagAt, 4);
+  PutLittleEndian(bytes, Layout::kSectionTableAt + 36, 0xC0000040, 4);  // flags: initialized data, read, write
   return bytes + tag;
 }
 

@@ -171,6 +171,19 @@ TEST_F(FailedBuildTest, NewBuildInTheOtherFolderThanTheOneStartedAsksNothing) {
   EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "new");
 }
 
+TEST_F(FailedBuildTest, UsersOwnBuildThatWasNotJustPutInPlaceAsksNothing) {
+  const std::string custom_previous = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.old.exe";
+  LauncherRig rig;
+  rig.SetArguments("--nsc");
+  rig.fake.files.AddProgram(kDefaultExe, "installed", {2020, 1, 1, 0, 0, 0});
+  rig.fake.files.AddProgram(kCustomExe, "users");
+  rig.fake.files.AddProgram(custom_previous, "users-old");
+  rig.fake.processes.exit_statuses = {0xC0000005u};
+  EXPECT_EQ(rig.StartAndRun(), 0);
+  EXPECT_TRUE(rig.fake.application.dialogs.empty());
+  EXPECT_EQ(rig.fake.files.Content(kCustomExe), "users");
+}
+
 TEST_F(FailedBuildTest, EarlyCrashJustBeforeTenSecondsStillAsks) {
   fake.processes.exit_statuses = {0xFFFFFFFFu};
   fake.processes.on_wait = [this] { fake.clock.ticks += kFreshBuildFailureMs - kStartPauseMs - 1; };
