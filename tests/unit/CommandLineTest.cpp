@@ -25,6 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"launch.exe", "a", "b"}},
         SplitCase{"x \"C:\\My Docs\\notes.txt\" y", {"x", "C:\\My Docs\\notes.txt", "y"}},
         SplitCase{"x \"\" y", {"x", "", "y"}}, SplitCase{"x \"\"", {"x", ""}}, SplitCase{"a\"\"b", {"ab"}},
+        SplitCase{"a!b ~c", {"a!b", "~c"}},  // only codes 1 to 32 separate
         SplitCase{"\"a\"\"b c\"", {"ab c"}}, SplitCase{"a\"b c\"d e", {"ab cd", "e"}},
         // A backslash has no meaning of its own: it does not escape the quote.
         SplitCase{"\"C:\\dir\\\" x", {"C:\\dir\\", "x"}}, SplitCase{"\"unterminated arg", {"unterminated arg"}},
@@ -32,6 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QuoteFileNameTest, QuotesOnlyWhatSplittingWouldBreak) {
   EXPECT_EQ(QuoteFileName("readme.txt"), "readme.txt");
+  EXPECT_EQ(QuoteFileName("wow!.txt"), "wow!.txt");
+  EXPECT_TRUE(EqualsIgnoringAsciiCase("--ZAP", "--zap"));
+  EXPECT_TRUE(EqualsIgnoringAsciiCase("ABYZ", "abyz"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase("[", "{"));
   EXPECT_EQ(QuoteFileName("C:\\My Docs\\notes.txt"), "\"C:\\My Docs\\notes.txt\"");
   EXPECT_EQ(QuoteFileName("tab\there"), "\"tab\there\"");
   EXPECT_EQ(QuoteFileName("say\"hi"), "\"say\"\"hi\"");

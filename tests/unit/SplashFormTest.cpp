@@ -18,9 +18,11 @@ class SplashFormTest : public ::testing::Test {
 };
 
 TEST_F(SplashFormTest, ConstructionLeavesItHiddenWithThePictureAndTheIdleHandlerFirst) {
+  // A handler added before the splash existed: the splash goes in front of it.
   const int earlier = 0;
+  bool splash_hidden_first = false;
   fake.idle.Add(
-      &earlier, [](bool&) {}, false);
+      &earlier, [&](bool&) { splash_hidden_first = !SplashForm->IsVisible(); }, false);
   SplashForm = &owner.Create<TSplashForm>(fake.application, fake.idle);
   EXPECT_FALSE(SplashForm->IsVisible());
   EXPECT_EQ(SplashForm->Image().width, 450);
@@ -28,11 +30,7 @@ TEST_F(SplashFormTest, ConstructionLeavesItHiddenWithThePictureAndTheIdleHandler
   EXPECT_EQ(fake.application.last_window->caption, "Ferra IDE");
   EXPECT_TRUE(fake.idle.Has(SplashForm));
 
-  // In front: the splash hides before any earlier handler runs.
-  bool splash_hidden_first = false;
-  fake.idle.Remove(&earlier);
-  fake.idle.Add(
-      &earlier, [&](bool&) { splash_hidden_first = !SplashForm->IsVisible(); }, false);
+  // In front: the splash hides before the earlier handler runs.
   SplashForm->Show();
   fake.idle.Notify();
   EXPECT_TRUE(splash_hidden_first);

@@ -33,6 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"\\top", "\\\\srv\\share\\dir", "\\\\srv\\share\\top"},
         ExpandCase{"..\\..\\..\\x", "C:\\a", "C:\\x"}, ExpandCase{".\\x\\.\\y\\", "C:\\work", "C:\\work\\x\\y\\"},
         ExpandCase{"..", "C:\\work", "C:\\"}, ExpandCase{"", "C:\\work", "C:\\work"},
+        // A drive letter alone: that drive's current folder.
+        ExpandCase{"C:", "D:\\other", "C:\\src\\lib"}, ExpandCase{"z:", "C:\\work", "Z:\\"},
         ExpandCase{"C:\\Program Files\\Ünïcode\\", "D:\\", "C:\\Program Files\\Ünïcode\\"}));
 
 TEST(WindowsPathTest, JoinsWithExactlyOneBackslash) {
