@@ -18,7 +18,7 @@ TCorvaneProcess::~TCorvaneProcess() = default;
 void TCorvaneProcess::Launch() {
   const std::string cannot_start = FormatText("Can't start the DuvirADI executable \"%s\"\r", {executable_path_});
   try {
-    ChildProcess = processes_.Start(command_line_);
+    ChildProcess = processes_.Start(executable_path_, command_line_);
     started_tick_ = clock_.TickCount();
   } catch (const ProcessStartError& error) {
     start_error_text_ = error.what();

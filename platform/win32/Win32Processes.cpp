@@ -29,7 +29,7 @@ class Win32RunningProcess : public RunningProcess {
 
 }  // namespace
 
-std::unique_ptr<RunningProcess> Win32Processes::Start(const std::string& command_line) {
+std::unique_ptr<RunningProcess> Win32Processes::Start(const std::string& program, const std::string& command_line) {
   std::wstring writable = Widen(command_line);
   // Counted here, where the text becomes UTF-16, rather than guessed before.
   if (writable.size() > kMaxCommandLineLength) {
@@ -43,12 +43,7 @@ std::unique_ptr<RunningProcess> Win32Processes::Start(const std::string& command
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
                       &startup, &info)) {
-    const DWORD error = GetLastError();
-    // The program is the command line's first item, quoted when it has a blank.
-    const bool quoted = !command_line.empty() && command_line[0] == '"';
-    const std::size_t end = quoted ? command_line.find('"', 1) : command_line.find(' ');
-    const std::string program = quoted ? command_line.substr(1, end - 1) : command_line.substr(0, end);
-    throw ProcessStartError(SystemErrorText(error, program));
+    throw ProcessStartError(SystemErrorText(GetLastError(), program));
   }
   // The launcher never touches the IDE's first thread: its handle goes at once.
   const UniqueHandle thread(info.hThread);

@@ -272,13 +272,13 @@ std::string FakeEnvironment::LongTimeText(const FileTime& time) {
   return TwoDigits(time.hour) + ":" + TwoDigits(time.minute) + ":" + TwoDigits(time.second);
 }
 
-std::unique_ptr<RunningProcess> FakeProcesses::Start(const std::string& command_line) {
+std::unique_ptr<RunningProcess> FakeProcesses::Start(const std::string& program, const std::string& command_line) {
   if (start_error) {
     const std::string reason = *start_error;
     start_error.reset();
     throw ProcessStartError(reason);
   }
-  runs.push_back({command_line, clock_.ticks});
+  runs.push_back({program, command_line, clock_.ticks});
   if (on_start) on_start();
   std::optional<std::uint32_t> status = 0;
   if (!exit_statuses.empty()) {

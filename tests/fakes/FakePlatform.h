@@ -166,6 +166,7 @@ class FakeProcesses : public Processes {
   explicit FakeProcesses(FakeClock& clock) : clock_(clock) {}
 
   struct Run {
+    std::string program;
     std::string command_line;
     std::uint32_t start_tick;
   };
@@ -177,7 +178,7 @@ class FakeProcesses : public Processes {
   std::function<void()> on_start;  // called as each child starts
   std::function<void()> on_wait;   // called while the launcher waits for a child's end
 
-  std::unique_ptr<RunningProcess> Start(const std::string& command_line) override;
+  std::unique_ptr<RunningProcess> Start(const std::string& program, const std::string& command_line) override;
   void WaitForProcessExit(std::int32_t process_id) override { awaited_processes.push_back(process_id); }
 
  private:

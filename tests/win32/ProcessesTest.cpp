@@ -31,7 +31,8 @@ class ProcessesTest : public ::testing::Test {
 TEST_F(ProcessesTest, ReportsTheChildsExitStatus) {
   for (const char* status : {"99", "0", "100"}) {
     Script(status);
-    auto child = processes.Start(testkit::WinePath(DUVIRADI_FAKE_IDE_EXE) + " --x");
+    const std::string ide = testkit::WinePath(DUVIRADI_FAKE_IDE_EXE);
+    auto child = processes.Start(ide, ide + " --x");
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->WaitForExit(), static_cast<std::uint32_t>(std::stoul(status)));
   }
@@ -39,10 +40,13 @@ TEST_F(ProcessesTest, ReportsTheChildsExitStatus) {
 
 TEST_F(ProcessesTest, UnstartableProgramRaisesTheSystemsReason) {
   try {
-    processes.Start("C:\\no\\such\\program.exe --x");
+    processes.Start("C:\\no such\\program.exe", "\"C:\\no such\\program.exe\" --x");
     FAIL() << "started a missing program";
   } catch (const ProcessStartError& error) {
-    EXPECT_STRNE(error.what(), "");
+    // The system's own text, naming the program where the text has a place for it.
+    const std::string path_not_found = SystemErrorText(ERROR_PATH_NOT_FOUND, "C:\\no such\\program.exe");
+    const std::string file_not_found = SystemErrorText(ERROR_FILE_NOT_FOUND, "C:\\no such\\program.exe");
+    EXPECT_TRUE(error.what() == path_not_found || error.what() == file_not_found) << error.what();
   }
 }
 
@@ -68,7 +72,7 @@ TEST_F(ProcessesTest, CommandLineOverTheLimitIsRefusedWithItsLength) {
   };
   for (const LengthCase& c : cases) {
     try {
-      processes.Start(c.command_line);
+      processes.Start("C:\\no\\such\\program.exe", c.command_line);
       FAIL() << "started a missing program";
     } catch (const ProcessStartError& error) {
       const std::string text = error.what();
