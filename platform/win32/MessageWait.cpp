@@ -60,8 +60,8 @@ bool WaitProcessingMessages(CallbackFailures& failures, HANDLE handle, DWORD tim
     // to quit, messages no longer wake the wait (the request stays queued
     // for its owner): the time or the handle alone ends it.
     const DWORD wake_for = quit.Seen() ? 0 : QS_ALLINPUT;
-    const DWORD result = MsgWaitForMultipleObjectsEx(count, count != 0 ? &handle : nullptr, remaining, wake_for,
-                                                     MWMO_INPUTAVAILABLE);
+    const DWORD result =
+        MsgWaitForMultipleObjectsEx(count, count != 0 ? &handle : nullptr, remaining, wake_for, MWMO_INPUTAVAILABLE);
     if (result == WAIT_OBJECT_0 && count != 0) return true;
     if (result == WAIT_OBJECT_0 + count) {
       Dispatch(failures, quit);

@@ -17,7 +17,6 @@ class Win32FileSystem : public FileSystem {
   std::optional<std::string> FolderIdentity(const std::string& path) override;
   std::vector<std::string> FilesMatching(const std::string& pattern) override;
   std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) override;
-
 };
 
 }  // namespace duviradi::win32

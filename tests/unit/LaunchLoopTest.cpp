@@ -207,7 +207,11 @@ TEST_F(LauncherTest, WaitsForNoProcessWithoutAUsableId) {
     const char* arguments;
     std::vector<std::int32_t> awaited;
   } cases[] = {
-      {"", {}}, {"--ferraide-pid=0", {}}, {"--ferraide-pid=x", {}}, {"--ferraide-pid=1", {1}}, {"--ferraide-pid=-3", {-3}},
+      {"", {}},
+      {"--ferraide-pid=0", {}},
+      {"--ferraide-pid=x", {}},
+      {"--ferraide-pid=1", {1}},
+      {"--ferraide-pid=-3", {-3}},
   };
   for (const auto& c : cases) {
     LauncherRig rig;

@@ -207,25 +207,26 @@ TEST_P(BrokenBuildTest, IsSetAsideAndTheCurrentBuildStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Images, BrokenBuildTest,
-    ::testing::Values(BrokenCase{"Empty", "", "the file is empty"},
-                      BrokenCase{"Text", "echo this is no program\r\n", "no MZ header"},
-                      BrokenCase{"HeaderOnly", ProgramImage("build").substr(0, 0x30), "no MZ header"},
-                      BrokenCase{"NoPeSignature", WithByte(ProgramImage("build"), Layout::kPeHeaderAt, 'X'), "no PE signature"},
-                      BrokenCase{"NoSections", WithByte(ProgramImage("build"), Layout::kSectionCountAt, '\0'), "no sections"},
-                      // Two sections announced, one in the file before its data.
-                      BrokenCase{"TruncatedHeaders",
-                                 WithByte(ProgramImage("build"), Layout::kSectionCountAt, '\2')
-                                     .substr(0, Layout::kSectionTableAt + Layout::kSectionSize + 8),
-                                 "truncated headers"},
-                      BrokenCase{"Truncated", ProgramImage("a whole build").substr(0, Layout::kHeadersEnd + 4),
-                                 "truncated: a section ends past the end of the file"}),
+    ::testing::Values(
+        BrokenCase{"Empty", "", "the file is empty"}, BrokenCase{"Text", "echo this is no program\r\n", "no MZ header"},
+        BrokenCase{"HeaderOnly", ProgramImage("build").substr(0, 0x30), "no MZ header"},
+        BrokenCase{"NoPeSignature", WithByte(ProgramImage("build"), Layout::kPeHeaderAt, 'X'), "no PE signature"},
+        BrokenCase{"NoSections", WithByte(ProgramImage("build"), Layout::kSectionCountAt, '\0'), "no sections"},
+        // Two sections announced, one in the file before its data.
+        BrokenCase{"TruncatedHeaders",
+                   WithByte(ProgramImage("build"), Layout::kSectionCountAt, '\2')
+                       .substr(0, Layout::kSectionTableAt + Layout::kSectionSize + 8),
+                   "truncated headers"},
+        BrokenCase{"Truncated", ProgramImage("a whole build").substr(0, Layout::kHeadersEnd + 4),
+                   "truncated: a section ends past the end of the file"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 // The same program with its PE header moved `offset` bytes into the file.
 std::string WithHeadersAt(std::size_t offset) {
   const std::string image = ProgramImage("far");
   const std::size_t shift = offset - Layout::kPeHeaderAt;
-  std::string moved = image.substr(0, Layout::kPeHeaderAt) + std::string(shift, '\0') + image.substr(Layout::kPeHeaderAt);
+  std::string moved =
+      image.substr(0, Layout::kPeHeaderAt) + std::string(shift, '\0') + image.substr(Layout::kPeHeaderAt);
   moved[0x3C] = static_cast<char>(offset & 0xFF);
   moved[0x3D] = static_cast<char>((offset >> 8) & 0xFF);
   moved[0x3E] = static_cast<char>((offset >> 16) & 0xFF);

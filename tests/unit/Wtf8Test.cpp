@@ -22,7 +22,9 @@ TEST(Wtf8Test, EveryUtf16SequenceRoundTrips) {
       {"first beyond the plane", u"\U00010000", "\xf0\x90\x80\x80"},
       {"last of Unicode", u"\U0010FFFF", "\xf4\x8f\xbf\xbf"},
       {"rare CJK in a name", u"a\U00020BB7.txt", "a\xf0\xa0\xae\xb7.txt"},
-      {"lone high", std::u16string{u'a', char16_t(0xD800), u'b'}, "a\xed\xa0\x80" "b"},
+      {"lone high", std::u16string{u'a', char16_t(0xD800), u'b'},
+       "a\xed\xa0\x80"
+       "b"},
       {"lone low", std::u16string{char16_t(0xDC00)}, "\xed\xb0\x80"},
       {"high at the end", std::u16string{u'x', char16_t(0xDBFF)}, "x\xed\xaf\xbf"},
       {"low before high", std::u16string{char16_t(0xDC00), char16_t(0xD800)}, "\xed\xb0\x80\xed\xa0\x80"},
