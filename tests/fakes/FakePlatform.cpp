@@ -146,6 +146,7 @@ FileResult FakeFileSystem::RemoveFile(const std::string& path) {
     return Failure(FileError::kInUse, "Access denied.");
   }
   files_.erase(Key(path));
+  read_only_.erase(Key(path));
   return {};
 }
 

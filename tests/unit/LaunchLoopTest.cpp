@@ -82,6 +82,18 @@ TEST_F(LauncherTest, QuestionNamesBothExecutablesWithTheirDates) {
   ASSERT_EQ(question.buttons.size(), 3u);
   EXPECT_EQ(question.buttons[0].modal_result, ModalResult::kYes);
   EXPECT_EQ(question.buttons[0].caption, "Start system default");
+  // Seconds after midnight are a time like any other.
+  for (const FileTime& early : {FileTime{2026, 3, 1, 0, 0, 30}, FileTime{2026, 3, 1, 0, 0, 58}}) {
+    LauncherRig rig;
+    rig.SetArguments("--nsc");
+    rig.fake.files.AddFile(kDefaultExe, "default", kNewer);
+    rig.fake.files.AddFile(kCustomExe, "custom", early);
+    rig.StartAndRun();
+    ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
+    EXPECT_NE(rig.fake.application.dialogs[0].text.find("(date: 01.03.2026 00:00:" + std::to_string(early.second)),
+              std::string::npos)
+        << rig.fake.application.dialogs[0].text;
+  }
   EXPECT_EQ(question.buttons[1].modal_result, ModalResult::kNo);
   EXPECT_EQ(question.buttons[1].caption, "Start my custom");
   EXPECT_EQ(question.buttons[2].modal_result, ModalResult::kAbort);

@@ -189,6 +189,8 @@ TEST_P(BrokenBuildTest, IsSetAsideAndTheCurrentBuildStarts) {
   fake.files.AddFile("C:\\Tools\\Launcher\\app/duviradi.new.exe", c.bytes);
   fake.files.AddProgram(kDefaultExe, "cur");
   fake.files.AddFile("C:\\Tools\\Launcher\\app/duviradi.new.exe.incomplete", "an earlier one");
+  // Read-only, as a copy from a read-only place stays: it is replaced all the same.
+  fake.files.SetReadOnly("C:\\Tools\\Launcher\\app/duviradi.new.exe.incomplete");
   EXPECT_EQ(StartAndRun(), 0);
   ASSERT_EQ(fake.application.dialogs.size(), 1u);
   const Dialog& dialog = fake.application.dialogs[0];
