@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/UniqueHandle.h"
 #include "tests/e2e/E2eFixture.h"
 
 namespace duviradi::testkit {
@@ -151,7 +152,11 @@ void CoverFor(const RECT& rect, DWORD milliseconds) {
 
 TEST_F(E2eTest, SplashUncoveredDuringTheStartPauseShowsItsPictureAgain) {
   sandbox.InstallIde();
-  sandbox.Script({"0 sleep 3000"});
+  // The stand-in says when it runs: from then on the launcher is in its 2 s start pause.
+  const std::string started_name = "Local\\DuvirADI.Test.IdeStarted." + std::to_string(GetCurrentProcessId());
+  const win32::UniqueHandle started(CreateEventW(nullptr, TRUE, FALSE, win32::Widen(started_name).c_str()));
+  ASSERT_TRUE(started);
+  sandbox.Script({"0 signal " + started_name + " sleep 3000"});
   std::vector<std::uint32_t> before, covered, after;
   std::thread user([&] {
     // Its window class tells the launcher's splash; nothing else has it.
@@ -164,8 +169,7 @@ TEST_F(E2eTest, SplashUncoveredDuringTheStartPauseShowsItsPictureAgain) {
       splash->window = window;
       GetWindowRect(window, &splash->rect);
     }
-    if (!splash) return;
-    Sleep(800);  // the IDE has started: the launcher is in its 2 s start pause
+    if (!splash || WaitForSingleObject(started.Get(), 30000) != WAIT_OBJECT_0) return;
     before = Capture(splash->rect);
     std::thread cover([&] { CoverFor(splash->rect, 300); });
     Sleep(150);

@@ -92,6 +92,15 @@ int main() {
       DWORD milliseconds = 0;
       words >> milliseconds;
       Sleep(milliseconds);
+    } else if (action == "signal") {
+      // Tells a waiting test "now": the named event it made.
+      std::string name;
+      words >> name;
+      const HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, Widen(name).c_str());
+      if (event != nullptr) {
+        SetEvent(event);
+        CloseHandle(event);
+      }
     } else if (action == "broadcast") {
       SendMessageW(HWND_BROADCAST, WM_NULL, 0, 0);
     } else if (action == "log") {

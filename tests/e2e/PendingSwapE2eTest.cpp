@@ -283,7 +283,10 @@ TEST_F(SwapE2eTest, FileHeldLongerIsReportedAfterAboutThreeSecondsAndNothingIsLo
 TEST_F(SwapE2eTest, SecondIdeRunningFromThePreviousVersionDoesNotBlockTheUpdate) {
   Lay(true, true, true);
   // Another IDE window, started from the previous version, stays open.
-  sandbox.WriteFile("second-script.txt", "0 sleep 20000\n");
+  const std::string running_name = "Local\\DuvirADI.Test.SecondIde." + std::to_string(GetCurrentProcessId());
+  const win32::UniqueHandle running(CreateEventW(nullptr, TRUE, FALSE, win32::Widen(running_name).c_str()));
+  ASSERT_TRUE(running);
+  sandbox.WriteFile("second-script.txt", "0 signal " + running_name + " sleep 20000\n");
   SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", win32::Widen(sandbox.Path("second-script.txt")).c_str());
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -294,7 +297,8 @@ TEST_F(SwapE2eTest, SecondIdeRunningFromThePreviousVersionDoesNotBlockTheUpdate)
   SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", nullptr);
   const win32::UniqueHandle second(info.hProcess);
   const win32::UniqueHandle second_thread(info.hThread);
-  Sleep(500);
+  // It runs from the file once it says so.
+  ASSERT_EQ(WaitForSingleObject(running.Get(), 30000), WAIT_OBJECT_0);
 
   const LauncherResult result = sandbox.Run("--nsc");
   EXPECT_TRUE(result.dialogs.empty());
