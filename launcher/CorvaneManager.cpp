@@ -10,7 +10,13 @@ namespace duviradi {
 
 TCorvaneManager::TCorvaneManager(Platform& platform, const StringList& arguments, DebugOutput& debug_output,
                                  PrimaryConfig& primary_config)
-    : platform_(platform), arguments_(arguments), debug_output_(debug_output), primary_config_(primary_config) {}
+    : platform_(platform),
+      arguments_(arguments),
+      debug_output_(debug_output),
+      primary_config_(primary_config),
+      swap_(platform.files, platform.clock, platform.locks, platform.dialogs) {}
+
+ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory) { return swap_.Run(directory); }
 
 // The splash window, if it still exists, goes with the owned components.
 TCorvaneManager::~TCorvaneManager() { IdeParameters.clear(); }

@@ -15,6 +15,7 @@
 #include "base/Text.h"
 #include "cmdline/DebugOutput.h"
 #include "config/PrimaryConfig.h"
+#include "launcher/PendingSwap.h"
 #include "platform/Platform.h"
 
 namespace duviradi {
@@ -108,32 +109,21 @@ class TCorvaneManager : public Component {
   Choice ChooseExecutable(const std::string& default_executable, const std::string& custom_executable);
   // The user's short date and long time; the time is left out at midnight.
   std::string DateText(const std::optional<FileTime>& time);
-  ModalResult ReportSwapFailure(const std::string& message);
   // Counts quick restarts in a row; false when the user stops the loop.
   bool MayRestart(const TCorvaneProcess& run);
-  // Renames a pending file that is not a whole program out of the way and
-  // tells the user (kSetAside); kHeld when another program keeps it from
-  // being read even after waiting.
-  enum class PendingBuild { kProgram, kSetAside, kHeld };
-  // `read` says why a held file could not be read.
-  PendingBuild CheckPendingBuild(const std::string& pending, FileResult& read);
   int Finish(int exit_status);
   // Starts ExecutablePath and waits for its end. When it is a build put in
   // place in this pass in `fresh_directory` (empty: none) and that folder
   // keeps a previous build, a start that fails or an early end with a
   // Windows error status is returned as what happened, for the user.
   std::optional<std::string> LaunchAndWait(const std::string& parameters, const std::string& fresh_directory);
-  // Asks whether to put the previous build back and does so; kOk to start
-  // it, anything else to stop.
-  ModalResult OfferPreviousBuild(const std::string& directory, const std::string& what_happened);
 
   Platform& platform_;
   const StringList& arguments_;
   DebugOutput& debug_output_;
   PrimaryConfig& primary_config_;
   int quick_restarts_ = 0;
-  // Set by SwapPendingExecutable: whether it put a pending build in place.
-  bool put_in_place_ = false;
+  PendingSwap swap_;
 };
 
 }  // namespace duviradi

@@ -133,9 +133,9 @@ int TCorvaneManager::Run() {
   for (;;) {
     if (SplashWanted) ShowSplashWindow();
     if (SwapPendingExecutable(launcher_directory) != ModalResult::kOk) return Finish(1);
-    const bool launcher_build_new = put_in_place_;
+    const bool launcher_build_new = swap_.PutInPlace();
     if (SwapPendingExecutable(custom_directory) != ModalResult::kOk) return Finish(1);
-    const bool custom_build_new = put_in_place_;
+    const bool custom_build_new = swap_.PutInPlace();
 
     const Choice choice =
         ChooseExecutable(IdeExecutables::In(launcher_directory).current, IdeExecutables::In(custom_directory).current);
@@ -151,7 +151,7 @@ int TCorvaneManager::Run() {
                                                                                                : std::string();
     if (const auto failed = LaunchAndWait(parameters, fresh_directory)) {
       // The previous build is one click away; asked once for each swap.
-      if (OfferPreviousBuild(fresh_directory, *failed) != ModalResult::kOk) return Finish(1);
+      if (swap_.OfferPreviousBuild(fresh_directory, *failed) != ModalResult::kOk) return Finish(1);
       if (SplashWanted) ShowSplashWindow();
       LaunchAndWait(parameters, "");
     }

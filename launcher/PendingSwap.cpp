@@ -1,6 +1,7 @@
+#include "launcher/PendingSwap.h"
+
 #include "base/Text.h"
 #include "base/WindowsPath.h"
-#include "launcher/CorvaneManager.h"
 #include "launcher/IdeExecutables.h"
 #include "launcher/PatientFiles.h"
 #include "launcher/ProgramImage.h"
@@ -30,13 +31,13 @@ std::string SwapLockNameFor(const std::string& directory, const std::optional<st
 
 }  // namespace
 
-ModalResult TCorvaneManager::ReportSwapFailure(const std::string& message) {
-  ShowErrorDialog(platform_.dialogs, "", message);
+ModalResult PendingSwap::ReportSwapFailure(const std::string& message) {
+  ShowErrorDialog(dialogs_, "", message);
   return ModalResult::kAbort;
 }
 
-TCorvaneManager::PendingBuild TCorvaneManager::CheckPendingBuild(const std::string& pending, FileResult& read) {
-  PatientFiles files(platform_.files, platform_.clock);
+PendingSwap::PendingBuild PendingSwap::CheckPendingBuild(const std::string& pending, FileResult& read) {
+  PatientFiles files(files_, clock_);
   FileHead head;
   read = files.ReadHead(pending, kProgramHeadBytes, head);
   // Headers the file places further on are read where they are: first the
@@ -54,28 +55,28 @@ TCorvaneManager::PendingBuild TCorvaneManager::CheckPendingBuild(const std::stri
   if (!problem) return PendingBuild::kProgram;
   const std::string set_aside = pending + ".incomplete";
   FileResult moved;
-  if (platform_.files.FileExists(set_aside)) moved = files.Remove(set_aside);
+  if (files_.FileExists(set_aside)) moved = files.Remove(set_aside);
   if (moved) moved = files.Rename(pending, set_aside);
   const std::string outcome = moved ? FormatText("It was renamed to \"%s\".", {set_aside})
                                     : FormatText("It could not be renamed to \"%s\": %s", {set_aside, moved.text});
-  ShowErrorDialog(platform_.dialogs, "New build not used",
+  ShowErrorDialog(dialogs_, "New build not used",
                   FormatText("The new build \"%s\" is not a complete program (%s).\r%s The current build is started.",
                              {pending, *problem, outcome}));
   return PendingBuild::kSetAside;
 }
 
-ModalResult TCorvaneManager::OfferPreviousBuild(const std::string& directory, const std::string& what_happened) {
+ModalResult PendingSwap::OfferPreviousBuild(const std::string& directory, const std::string& what_happened) {
   const auto [pending, current, previous] = IdeExecutables::In(directory);
-  const ModalResult answer = platform_.dialogs.Show(
+  const ModalResult answer = dialogs_.Show(
       {"New build failed",
        FormatText("The new build \"%s\" %s.\rStart the previous build again?", {current, what_happened}),
        DialogKind::kConfirmation,
        {{ModalResult::kYes, "Start previous"}, {ModalResult::kNo, "Stop"}}});
   // Closing the question stops, like Stop, and moves nothing.
   if (answer != ModalResult::kYes) return ModalResult::kAbort;
-  PatientFiles files(platform_.files, platform_.clock);
+  PatientFiles files(files_, clock_);
   const std::string failed = current + ".failed";
-  if (platform_.files.FileExists(failed)) {
+  if (files_.FileExists(failed)) {
     if (const FileResult removed = files.Remove(failed); !removed) {
       return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {failed, removed.text}));
     }
@@ -86,22 +87,22 @@ ModalResult TCorvaneManager::OfferPreviousBuild(const std::string& directory, co
   if (const FileResult renamed = files.Rename(previous, current); !renamed) {
     const std::string message = FormatText(kCantRename, {previous, current, renamed.text});
     // The folder keeps an executable under its usual name, broken or not.
-    platform_.files.RenameFile(failed, current);
+    files_.RenameFile(failed, current);
     return ReportSwapFailure(message);
   }
   return ModalResult::kOk;
 }
 
-ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory) {
+ModalResult PendingSwap::Run(const std::string& directory) {
   const auto [pending, current, previous] = IdeExecutables::In(directory);
-  PatientFiles files(platform_.files, platform_.clock);
+  PatientFiles files(files_, clock_);
   put_in_place_ = false;
-  if (!platform_.files.FileExists(pending)) return ModalResult::kOk;
+  if (!files_.FileExists(pending)) return ModalResult::kOk;
 
   const std::unique_ptr<HeldLock> lock =
-      platform_.locks.Acquire(SwapLockNameFor(directory, platform_.files.FolderIdentity(directory)));
+      locks_.Acquire(SwapLockNameFor(directory, files_.FolderIdentity(directory)));
   // Another launcher may have put the build in place while this one waited.
-  if (!platform_.files.FileExists(pending)) return ModalResult::kOk;
+  if (!files_.FileExists(pending)) return ModalResult::kOk;
   files.RemoveMovedAside(previous);
   FileResult read;
   switch (CheckPendingBuild(pending, read)) {
@@ -115,9 +116,9 @@ ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory)
       break;
   }
 
-  const bool had_current = platform_.files.FileExists(current);
+  const bool had_current = files_.FileExists(current);
   if (had_current) {
-    if (platform_.files.FileExists(previous)) {
+    if (files_.FileExists(previous)) {
       if (const FileResult cleared = files.RemoveOrMoveAside(previous); !cleared) {
         return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {previous, cleared.text}));
       }
@@ -129,7 +130,7 @@ ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory)
   if (const FileResult renamed = files.Rename(pending, current); !renamed) {
     const std::string message = FormatText(kCantRename, {pending, current, renamed.text});
     // Put the working build back, so the next start still has one.
-    if (had_current) platform_.files.RenameFile(previous, current);
+    if (had_current) files_.RenameFile(previous, current);
     return ReportSwapFailure(message);
   }
   put_in_place_ = true;

@@ -14,8 +14,12 @@ struct SwapCase {
   const char* previous_after;
 };
 
-class SwapPendingExecutableTest : public LauncherTest, public ::testing::WithParamInterface<SwapCase> {
+// The swap alone: files, clock, locks and dialogs, no launcher around it.
+class SwapPendingExecutableTest : public ::testing::TestWithParam<SwapCase> {
  protected:
+  FakePlatform fake;
+  PendingSwap swap{fake.files, fake.clock, fake.locks, fake.application};
+
   void Lay(bool pending, bool current, bool previous) {
     if (pending) fake.files.AddProgram(kPending, "new");
     if (current) fake.files.AddFile(kCurrent, "cur");
@@ -29,7 +33,8 @@ class SwapPendingExecutableTest : public LauncherTest, public ::testing::WithPar
 TEST_P(SwapPendingExecutableTest, MovesThePendingBuildIntoPlace) {
   const SwapCase& c = GetParam();
   Lay(c.pending, c.current, c.previous);
-  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(swap.Run(kDir), ModalResult::kOk);
+  EXPECT_EQ(swap.PutInPlace(), c.pending);
   EXPECT_FALSE(c.pending && fake.files.Has(kPending));
   EXPECT_EQ(ContentOrEmpty(kCurrent), c.current_after);
   EXPECT_EQ(ContentOrEmpty(kPrevious), c.previous_after);
