@@ -15,10 +15,11 @@ std::string WithoutLastExtension(const std::string& file_name) {
 
 }  // namespace
 
-DebugOutput::DebugOutput(FileSystem& files, Environment& environment, Dialogs& dialogs, const StringList& arguments,
-                         Sink standard_output)
+DebugOutput::DebugOutput(FileSystem& files, Environment& environment, LauncherPath& launcher, Dialogs& dialogs,
+                         const StringList& arguments, Sink standard_output)
     : files_(files),
       environment_(environment),
+      launcher_(launcher),
       dialogs_(dialogs),
       arguments_(arguments),
       standard_output_(std::move(standard_output)) {}
@@ -42,13 +43,10 @@ void DebugOutput::ChooseLogFile() {
       break;
     }
   }
-  if (name.empty()) {
-    try {
-      const std::string own_name = WithoutLastExtension(FileNamePart(environment_.ModuleFileName()));
-      name = environment_.Variable(own_name + "*_debuglog").value_or("");
-    } catch (const std::exception&) {
-      // Without our own name there is no variable to look at: no log.
-    }
+  // Without our own name there is no variable to look at: no log.
+  if (name.empty() && launcher_.Path()) {
+    const std::string own_name = WithoutLastExtension(FileNamePart(*launcher_.Path()));
+    name = environment_.Variable(own_name + "*_debuglog").value_or("");
   }
   if (!name.empty()) log_file_name_ = ExpandFileName(environment_, name);
 }

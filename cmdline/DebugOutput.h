@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/LauncherPath.h"
 
 namespace duviradi {
 
@@ -43,8 +44,8 @@ class DebugOutput {
   // sink and its standard-output lines are dropped.
   // `arguments` is the process's command line, split once by the caller and
   // read when the first line is written.
-  DebugOutput(FileSystem& files, Environment& environment, Dialogs& dialogs, const StringList& arguments,
-              Sink standard_output = {});
+  DebugOutput(FileSystem& files, Environment& environment, LauncherPath& launcher, Dialogs& dialogs,
+              const StringList& arguments, Sink standard_output = {});
 
   // The format with "%s" replaced by the value.
   void WriteDebugLine(std::string_view format, std::string_view value);
@@ -68,6 +69,7 @@ class DebugOutput {
 
   FileSystem& files_;
   Environment& environment_;
+  LauncherPath& launcher_;
   Dialogs& dialogs_;
   const StringList& arguments_;
   Sink standard_output_;

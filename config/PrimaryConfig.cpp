@@ -6,26 +6,23 @@
 namespace duviradi {
 namespace {
 
-std::string FallbackBase(Environment& environment) {
-  try {
-    // C:\Tools\Launcher\launch.exe -> C:\Tools\ .
-    std::string directory = DirectoryPart(environment.ModuleFileName());
-    if (!directory.empty()) directory.pop_back();
-    return DirectoryPart(directory);
-  } catch (const std::exception&) {
-    return {};
-  }
+std::string FallbackBase(LauncherPath& launcher) {
+  if (!launcher.Path()) return {};
+  // C:\Tools\Launcher\launch.exe -> C:\Tools\ .
+  std::string directory = DirectoryPart(*launcher.Path());
+  if (!directory.empty()) directory.pop_back();
+  return DirectoryPart(directory);
 }
 
 }  // namespace
 
-PrimaryConfig::PrimaryConfig(Environment& environment, DebugLine debug_line)
-    : environment_(environment), debug_line_(std::move(debug_line)) {}
+PrimaryConfig::PrimaryConfig(Environment& environment, LauncherPath& launcher, DebugLine debug_line)
+    : environment_(environment), launcher_(launcher), debug_line_(std::move(debug_line)) {}
 
 const std::string& PrimaryConfig::GetPrimaryConfigPath() {
   if (!path_) {
     std::string base = environment_.LocalAppDataFolder().value_or("");
-    if (base.empty()) base = FallbackBase(environment_);
+    if (base.empty()) base = FallbackBase(launcher_);
     if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
     path_ = base + "corvane";
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/Environment.h"
+#include "platform/LauncherPath.h"
 
 namespace duviradi {
 
@@ -20,7 +21,7 @@ class PrimaryConfig {
   // launcher's folder followed by "corvane".
   // `debug_line` writes one debug line (the program hands in its debug output).
   using DebugLine = std::function<void(std::string_view line)>;
-  PrimaryConfig(Environment& environment, DebugLine debug_line);
+  PrimaryConfig(Environment& environment, LauncherPath& launcher, DebugLine debug_line);
 
   // Never empty. The default has no trailing backslash; a value set later
   // always has one. The default is worked out on the first call: the shell
@@ -34,6 +35,7 @@ class PrimaryConfig {
 
  private:
   Environment& environment_;
+  LauncherPath& launcher_;
   DebugLine debug_line_;
   std::optional<std::string> path_;
 };

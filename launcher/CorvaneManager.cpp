@@ -8,9 +8,10 @@
 
 namespace duviradi {
 
-TCorvaneManager::TCorvaneManager(Platform& platform, const StringList& arguments, DebugOutput& debug_output,
-                                 PrimaryConfig& primary_config)
+TCorvaneManager::TCorvaneManager(Platform& platform, LauncherPath& launcher_path, const StringList& arguments,
+                                 DebugOutput& debug_output, PrimaryConfig& primary_config)
     : platform_(platform),
+      launcher_path_(launcher_path),
       arguments_(arguments),
       debug_output_(debug_output),
       primary_config_(primary_config),

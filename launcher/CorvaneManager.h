@@ -79,8 +79,8 @@ class TCorvaneProcess {
 class TCorvaneManager : public Component {
  public:
   // `arguments` is the process's command line, split once by the caller.
-  TCorvaneManager(Platform& platform, const StringList& arguments, DebugOutput& debug_output,
-                  PrimaryConfig& primary_config);
+  TCorvaneManager(Platform& platform, LauncherPath& launcher_path, const StringList& arguments,
+                  DebugOutput& debug_output, PrimaryConfig& primary_config);
   ~TCorvaneManager() override;
 
   void StartUp();
@@ -119,6 +119,7 @@ class TCorvaneManager : public Component {
   std::optional<std::string> LaunchAndWait(const std::string& parameters, const std::string& fresh_directory);
 
   Platform& platform_;
+  LauncherPath& launcher_path_;
   const StringList& arguments_;
   DebugOutput& debug_output_;
   PrimaryConfig& primary_config_;

@@ -119,15 +119,12 @@ std::optional<std::string> TCorvaneManager::LaunchAndWait(const std::string& par
 int TCorvaneManager::Run() {
   WaitForPreviousProcess();
 
-  std::string launcher_directory;
-  try {
-    Environment& environment = platform_.environment;
-    launcher_directory = DirectoryPart(ExpandFileName(environment, environment.ModuleFileName()));
-  } catch (const std::exception& error) {
-    ShowErrorDialog(platform_.dialogs, "Error", error.what(), ModalResult::kCancel);
+  if (!launcher_path_.Path()) {
+    ShowErrorDialog(platform_.dialogs, "Error", launcher_path_.Failure(), ModalResult::kCancel);
     return 1;
   }
-  launcher_directory = IncludeTrailingBackslash(launcher_directory);
+  const std::string launcher_directory =
+      IncludeTrailingBackslash(DirectoryPart(ExpandFileName(platform_.environment, *launcher_path_.Path())));
   const std::string custom_directory = IncludeTrailingBackslash(primary_config_.GetPrimaryConfigPath()) + "bin\\";
 
   for (;;) {

@@ -19,13 +19,15 @@ int main() {
   Platform& platform = win32.Seams();
   // Split once; the options, the file names and the debug log all read this list.
   const StringList arguments = SplitCommandLine(platform.environment.CommandLine());
-  DebugOutput debug_output(platform.files, platform.environment, platform.dialogs, arguments);
-  PrimaryConfig primary_config(platform.environment,
+  // Read once, on first need, for the debug log, the configuration folder and the installed IDE.
+  LauncherPath launcher_path(platform.environment);
+  DebugOutput debug_output(platform.files, platform.environment, launcher_path, platform.dialogs, arguments);
+  PrimaryConfig primary_config(platform.environment, launcher_path,
                                [&debug_output](std::string_view line) { debug_output.WriteDebugLine({line}); });
   platform.windows.SetTitle("Start DuvirADI");
   platform.windows.Initialize();
   return RunReportingFailure(platform.dialogs, [&] {
-    TCorvaneManager manager(platform, arguments, debug_output, primary_config);
+    TCorvaneManager manager(platform, launcher_path, arguments, debug_output, primary_config);
     manager.StartUp();
     return manager.Run();
   });

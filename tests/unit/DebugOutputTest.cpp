@@ -25,7 +25,8 @@ class DebugOutputTest : public ::testing::Test {
   FakePlatform fake;
   StringList arguments;
   std::vector<std::string> standard_output;
-  DebugOutput output{fake.files, fake.environment, fake.application, arguments,
+  LauncherPath launcher{fake.environment};
+  DebugOutput output{fake.files, fake.environment, launcher, fake.application, arguments,
                      [this](const std::string& line) { standard_output.push_back(line); }};
 };
 

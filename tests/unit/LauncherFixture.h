@@ -54,12 +54,13 @@ struct LauncherRig {
   FakePlatform fake;
   StringList arguments = SplitCommandLine(fake.environment.command_line);
   std::vector<std::string> standard_output;
-  DebugOutput debug_output{fake.files, fake.environment, fake.application, arguments,
+  LauncherPath launcher_path{fake.environment};
+  DebugOutput debug_output{fake.files, fake.environment, launcher_path, fake.application, arguments,
                            [this](const std::string& line) { standard_output.push_back(line); }};
-  PrimaryConfig primary_config{fake.environment,
+  PrimaryConfig primary_config{fake.environment, launcher_path,
                                [this](std::string_view line) { debug_output.WriteDebugLine({line}); }};
   std::unique_ptr<TCorvaneManager> manager =
-      std::make_unique<TCorvaneManager>(fake.platform, arguments, debug_output, primary_config);
+      std::make_unique<TCorvaneManager>(fake.platform, launcher_path, arguments, debug_output, primary_config);
 };
 
 class LauncherTest : public ::testing::Test, protected LauncherRig {

@@ -28,7 +28,8 @@ class ReadLauncherOptionsTest : public ::testing::TestWithParam<OptionsCase> {
   FakePlatform fake;
   std::vector<std::string> lines;
   StringList no_arguments;
-  DebugOutput debug_output{fake.files, fake.environment, fake.application, no_arguments,
+  LauncherPath launcher{fake.environment};
+  DebugOutput debug_output{fake.files, fake.environment, launcher, fake.application, no_arguments,
                            [this](const std::string& line) { lines.push_back(line.substr(0, line.size() - 2)); }};
 };
 
@@ -114,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadLauncherOptionsQuotingTest, DefaultDirectoryWithBlankQuotesTheGeneratedItem) {
   FakePlatform fake;
   const StringList no_arguments;
-  DebugOutput debug_output{fake.files, fake.environment, fake.application, no_arguments};
+  LauncherPath launcher{fake.environment};
+  DebugOutput debug_output{fake.files, fake.environment, launcher, fake.application, no_arguments};
   const StringList arguments = {"launch.exe", "--debug"};
   const LauncherOptionSources sources{arguments, [](const std::string&) { return false; },
                                       [] { return std::string("C:\\Users\\A B\\corvane\\"); }, debug_output};

@@ -11,22 +11,23 @@ using testkit::FakePlatform;
 class PrimaryConfigTest : public ::testing::Test {
  protected:
   FakePlatform fake;
+  LauncherPath launcher{fake.environment};
   std::vector<std::string> lines;
   // Lines as the program's debug output would write them, without a log file.
   PrimaryConfig::DebugLine output = [this](std::string_view line) { lines.push_back(std::string(line) + "\r\n"); };
 };
 
 TEST_F(PrimaryConfigTest, DefaultsToLocalAppDataWithoutTrailingBackslash) {
-  EXPECT_EQ(PrimaryConfig(fake.environment, output).GetPrimaryConfigPath(), "C:\\Users\\U\\AppData\\Local\\corvane");
+  EXPECT_EQ(PrimaryConfig(fake.environment, launcher, output).GetPrimaryConfigPath(), "C:\\Users\\U\\AppData\\Local\\corvane");
   fake.environment.local_app_data = "C:\\Users\\\xc3\x9c\\AppData\\Local\\";
-  EXPECT_EQ(PrimaryConfig(fake.environment, output).GetPrimaryConfigPath(),
+  EXPECT_EQ(PrimaryConfig(fake.environment, launcher, output).GetPrimaryConfigPath(),
             "C:\\Users\\\xc3\x9c\\AppData\\Local\\corvane");
 }
 
 TEST_F(PrimaryConfigTest, FallsBackToTheParentOfTheLauncherFolder) {
   fake.environment.local_app_data = std::nullopt;
   fake.environment.module_file_name = "C:\\Tools\\Launcher\\launch.exe";
-  EXPECT_EQ(PrimaryConfig(fake.environment, output).GetPrimaryConfigPath(), "C:\\Tools\\corvane");
+  EXPECT_EQ(PrimaryConfig(fake.environment, launcher, output).GetPrimaryConfigPath(), "C:\\Tools\\corvane");
 }
 
 struct SetCase {
@@ -49,7 +50,7 @@ TEST_F(PrimaryConfigTest, SetExpandsWritesItsLineAndStoresWithBackslash) {
   };
   fake.environment.drive_directories['E'] = "E:\\builds";
   for (const SetCase& c : cases) {
-    PrimaryConfig config(fake.environment, output);
+    PrimaryConfig config(fake.environment, launcher, output);
     lines.clear();
     config.SetPrimaryConfigPath(c.new_value);
     EXPECT_EQ(config.GetPrimaryConfigPath(), c.stored);
