@@ -51,6 +51,14 @@ std::string QuoteFileName(const std::string& name) {
   return quoted + '"';
 }
 
+std::string QuoteIdeItem(const std::string& item) {
+  return std::any_of(item.begin(), item.end(), IsArgumentSeparator) ? '"' + item + '"' : item;
+}
+
+std::string QuoteProgramPath(const std::string& path) {
+  return path.find(' ') != std::string::npos ? '"' + path + '"' : path;
+}
+
 std::string FormatText(std::string_view format, std::initializer_list<std::string_view> values) {
   std::string text;
   auto value = values.begin();

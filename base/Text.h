@@ -20,10 +20,16 @@ StringList SplitCommandLine(std::string_view command_line);
 // Characters 1 to 32: what separates arguments outside quotes.
 bool IsArgumentSeparator(char c);
 
-// Quotes a name when the IDE's splitting would otherwise break it up: names
-// with a control character, a blank or a double quote are enclosed in double
-// quotes, with each double quote inside doubled.
+// The IDE's command line quotes three kinds of text by three rules, all
+// here. They differ, and the IDE relies on every byte of each:
+// A file name with a control character, a blank or a double quote is
+// enclosed in double quotes, with each double quote inside doubled.
 std::string QuoteFileName(const std::string& name);
+// A passed-on parameter holding any character from 1 to 32 is enclosed in
+// double quotes as it is (a double quote inside is not doubled).
+std::string QuoteIdeItem(const std::string& item);
+// The executable's path is enclosed in double quotes when it holds a blank.
+std::string QuoteProgramPath(const std::string& path);
 
 // Replaces each "%s" of the format, in order, with the next value.
 std::string FormatText(std::string_view format, std::initializer_list<std::string_view> values);

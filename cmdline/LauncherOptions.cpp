@@ -24,8 +24,9 @@ std::optional<std::int32_t> ParseProcessId(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-void ReadLauncherOptions(const LauncherOptionSources& sources, StringList& IdeParameters,
-                         std::int32_t& PreviousProcessId, bool& SplashWanted) {
+LauncherRequest ReadLauncherOptions(const LauncherOptionSources& sources, StringList& IdeParameters,
+                                    std::int32_t& PreviousProcessId, bool& SplashWanted) {
+  LauncherRequest request;
   PreviousProcessId = 0;
   DebugOutput& log = sources.debug_output;
   for (std::size_t index = 1; index < sources.arguments.size(); ++index) {
@@ -34,6 +35,19 @@ void ReadLauncherOptions(const LauncherOptionSources& sources, StringList& IdePa
       // Kept in UTF-8: the IDE gets its whole command line as Unicode.
       IdeParameters.push_back(std::string(kDebugLogOption) + IncludeTrailingBackslash(sources.primary_config_path()) +
                               "debug.log");
+    }
+    // What the launcher itself takes from the arguments it passes on.
+    if (EqualsIgnoringAsciiCase(argument, kPauseOption)) request.pause = true;
+    if (StartsWith(argument, kPrimaryConfigPathOption)) {
+      request.primary_config_path = argument.substr(kPrimaryConfigPathOption.size());
+    }
+    if (StartsWith(argument, kPrimaryConfigPathShortOption)) {
+      request.primary_config_path = argument.substr(kPrimaryConfigPathShortOption.size());
+    }
+    // Every name goes to the first start, an existing file or not.
+    if (!argument.empty() && argument[0] != '-') {
+      if (!request.file_names) request.file_names.emplace();
+      request.file_names->push_back(argument);
     }
     if (StartsWith(argument, kPreviousProcessOption)) {
       const auto id = ParseProcessId(std::string_view(argument).substr(kPreviousProcessOption.size()));
@@ -55,9 +69,8 @@ void ReadLauncherOptions(const LauncherOptionSources& sources, StringList& IdePa
   // The IDE splits its command line at every character from 1 to 32, so an
   // item holding any of them (a tab as much as a blank) stays one item only
   // in quotes; anything else goes on byte for byte.
-  for (std::string& item : IdeParameters) {
-    if (std::any_of(item.begin(), item.end(), IsArgumentSeparator)) item = '"' + item + '"';
-  }
+  for (std::string& item : IdeParameters) item = QuoteIdeItem(item);
+  return request;
 }
 
 }  // namespace duviradi

@@ -35,13 +35,11 @@ void TCorvaneManager::StartUp() {
       [this] { return primary_config_.GetPrimaryConfigPath(); },
       debug_output_,
   };
-  ReadLauncherOptions(sources, IdeParameters, PreviousProcessId, SplashWanted);
+  const LauncherRequest request = ReadLauncherOptions(sources, IdeParameters, PreviousProcessId, SplashWanted);
   if (SplashWanted) ShowSplashWindow();
-  if (ContainsIgnoringCase(IdeParameters, kPauseOption)) PumpMessagesFor(kPauseOptionMs);
-  if (const std::string path = FindPrimaryConfigPathOption(IdeParameters); !path.empty()) {
-    primary_config_.SetPrimaryConfigPath(path);
-  }
-  FileNamesText = BuildFileNameText(CollectFileArguments(arguments_));
+  if (request.pause) PumpMessagesFor(kPauseOptionMs);
+  if (!request.primary_config_path.empty()) primary_config_.SetPrimaryConfigPath(request.primary_config_path);
+  FileNamesText = BuildFileNameText(request.file_names);
 }
 
 void TCorvaneManager::ShowSplashWindow() {

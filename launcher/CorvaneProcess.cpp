@@ -8,9 +8,7 @@ void WaitForProcessExit(Processes& processes, std::int32_t process_id) { process
 TCorvaneProcess::TCorvaneProcess(Processes& processes, Clock& clock, const std::string& executable_path,
                                  const std::string& parameters)
     : processes_(processes), clock_(clock), executable_path_(executable_path) {
-  const bool quote = executable_path.find(' ') != std::string::npos;
-  command_line_ = quote ? '"' + executable_path + '"' : executable_path;
-  command_line_ += parameters;
+  command_line_ = QuoteProgramPath(executable_path) + parameters;
 }
 
 TCorvaneProcess::~TCorvaneProcess() = default;

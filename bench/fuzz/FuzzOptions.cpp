@@ -25,11 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringList parameters;
   std::int32_t process_id = 0;
   bool splash_wanted = true;
-  ReadLauncherOptions(sources, parameters, process_id, splash_wanted);
+  const LauncherRequest request = ReadLauncherOptions(sources, parameters, process_id, splash_wanted);
   const std::string parameter_text = BuildIdeParameters(parameters, true);
-  (void)FindPrimaryConfigPathOption(parameters);
 
-  const auto names = CollectFileArguments(arguments);
+  const auto& names = request.file_names;
   StringList plain = {"ide.exe"};
   if (names) {
     for (const std::string& name : *names) {

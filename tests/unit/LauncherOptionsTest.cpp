@@ -53,6 +53,48 @@ TEST_P(ReadLauncherOptionsTest, SortsEveryArgument) {
   EXPECT_EQ(lines, c.debug_lines);
 }
 
+struct RequestCase {
+  StringList arguments;  // after the launcher itself
+  bool pause;
+  const char* primary_config_path;
+  std::optional<StringList> file_names;
+};
+
+// Read in the same pass as the parameters: the pause, the configuration
+// folder as given (without the quotes the IDE's copy gets) and the names.
+TEST_F(ReadLauncherOptionsTest, RequestComesFromTheSamePass) {
+  const RequestCase cases[] = {
+      {{}, false, "", std::nullopt},
+      {{"-R"}, true, "", std::nullopt},
+      {{"-rx", "x-r"}, false, "", StringList{"x-r"}},
+      {{"--pcp=A", "--primary-config-path=B"}, false, "B", std::nullopt},
+      {{"--primary-config-path=B", "--pcp="}, false, "", std::nullopt},
+      {{"--PCP=D:\\x"}, false, "", std::nullopt},
+      {{"--pcp=C:\\My Config"}, false, "C:\\My Config", std::nullopt},
+      {{"--pcp=C:\\a\tb", "-r"}, true, "C:\\a\tb", std::nullopt},
+      {{"\"--pcp=C:\\x\""}, false, "", StringList{"\"--pcp=C:\\x\""}},
+      // Names whether or not they exist; options and empty arguments never.
+      {{"readme.txt", "-r", "", "C:\\My Docs\\n.txt", "new.src"},
+       true,
+       "",
+       StringList{"readme.txt", "C:\\My Docs\\n.txt", "new.src"}},
+  };
+  for (const RequestCase& c : cases) {
+    StringList arguments = {"C:\\Tools\\Launcher\\startduviradi.exe"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const LauncherOptionSources sources{arguments, [](const std::string&) { return false; },
+                                        [] { return std::string("C:\\cfg"); }, debug_output};
+    StringList parameters;
+    std::int32_t process_id = 0;
+    bool splash_wanted = true;
+    const LauncherRequest request = ReadLauncherOptions(sources, parameters, process_id, splash_wanted);
+    const std::string shown = c.arguments.empty() ? "(none)" : c.arguments.front();
+    EXPECT_EQ(request.pause, c.pause) << shown;
+    EXPECT_EQ(request.primary_config_path, c.primary_config_path) << shown;
+    EXPECT_EQ(request.file_names, c.file_names) << shown;
+  }
+}
+
 const char* const kDebugLog = "--debug-log=C:\\Users\\U\\AppData\\Local\\corvane\\debug.log";
 
 INSTANTIATE_TEST_SUITE_P(
