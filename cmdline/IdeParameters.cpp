@@ -1,6 +1,5 @@
 #include "cmdline/IdeParameters.h"
 
-
 namespace duviradi {
 
 std::string BuildIdeParameters(const StringList& IdeParameters, bool AddLauncherFlags) {

@@ -67,11 +67,11 @@ PendingSwap::PendingBuild PendingSwap::CheckPendingBuild(const std::string& pend
 
 ModalResult PendingSwap::OfferPreviousBuild(const std::string& directory, const std::string& what_happened) {
   const auto [pending, current, previous] = IdeExecutables::In(directory);
-  const ModalResult answer = dialogs_.Show(
-      {"New build failed",
-       FormatText("The new build \"%s\" %s.\rStart the previous build again?", {current, what_happened}),
-       DialogKind::kConfirmation,
-       {{ModalResult::kYes, "Start previous"}, {ModalResult::kNo, "Stop"}}});
+  const ModalResult answer =
+      dialogs_.Show({"New build failed",
+                     FormatText("The new build \"%s\" %s.\rStart the previous build again?", {current, what_happened}),
+                     DialogKind::kConfirmation,
+                     {{ModalResult::kYes, "Start previous"}, {ModalResult::kNo, "Stop"}}});
   // Closing the question stops, like Stop, and moves nothing.
   if (answer != ModalResult::kYes) return ModalResult::kAbort;
   PatientFiles files(files_, clock_);
@@ -99,8 +99,7 @@ ModalResult PendingSwap::Run(const std::string& directory) {
   put_in_place_ = false;
   if (!files_.FileExists(pending)) return ModalResult::kOk;
 
-  const std::unique_ptr<HeldLock> lock =
-      locks_.Acquire(SwapLockNameFor(directory, files_.FolderIdentity(directory)));
+  const std::unique_ptr<HeldLock> lock = locks_.Acquire(SwapLockNameFor(directory, files_.FolderIdentity(directory)));
   // Another launcher may have put the build in place while this one waited.
   if (!files_.FileExists(pending)) return ModalResult::kOk;
   files.RemoveMovedAside(previous);

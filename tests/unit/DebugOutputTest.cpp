@@ -26,8 +26,9 @@ class DebugOutputTest : public ::testing::Test {
   StringList arguments;
   std::vector<std::string> standard_output;
   LauncherPath launcher{fake.environment};
-  DebugOutput output{fake.files, fake.environment, launcher, fake.application, arguments,
-                     [this](const std::string& line) { standard_output.push_back(line); }};
+  DebugOutput output{fake.files, fake.environment,
+                     launcher,   fake.application,
+                     arguments,  [this](const std::string& line) { standard_output.push_back(line); }};
 };
 
 TEST_F(DebugOutputTest, WithoutArgumentOrVariableNothingIsOpened) {

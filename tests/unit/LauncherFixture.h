@@ -55,8 +55,9 @@ struct LauncherRig {
   StringList arguments = SplitCommandLine(fake.environment.command_line);
   std::vector<std::string> standard_output;
   LauncherPath launcher_path{fake.environment};
-  DebugOutput debug_output{fake.files, fake.environment, launcher_path, fake.application, arguments,
-                           [this](const std::string& line) { standard_output.push_back(line); }};
+  DebugOutput debug_output{fake.files,    fake.environment,
+                           launcher_path, fake.application,
+                           arguments,     [this](const std::string& line) { standard_output.push_back(line); }};
   PrimaryConfig primary_config{fake.environment, launcher_path,
                                [this](std::string_view line) { debug_output.WriteDebugLine({line}); }};
   std::unique_ptr<TCorvaneManager> manager =

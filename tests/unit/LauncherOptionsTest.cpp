@@ -29,8 +29,10 @@ class ReadLauncherOptionsTest : public ::testing::TestWithParam<OptionsCase> {
   std::vector<std::string> lines;
   StringList no_arguments;
   LauncherPath launcher{fake.environment};
-  DebugOutput debug_output{fake.files, fake.environment, launcher, fake.application, no_arguments,
-                           [this](const std::string& line) { lines.push_back(line.substr(0, line.size() - 2)); }};
+  DebugOutput debug_output{
+      fake.files,   fake.environment,
+      launcher,     fake.application,
+      no_arguments, [this](const std::string& line) { lines.push_back(line.substr(0, line.size() - 2)); }};
 };
 
 TEST_P(ReadLauncherOptionsTest, SortsEveryArgument) {

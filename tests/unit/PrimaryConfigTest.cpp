@@ -18,7 +18,8 @@ class PrimaryConfigTest : public ::testing::Test {
 };
 
 TEST_F(PrimaryConfigTest, DefaultsToLocalAppDataWithoutTrailingBackslash) {
-  EXPECT_EQ(PrimaryConfig(fake.environment, launcher, output).GetPrimaryConfigPath(), "C:\\Users\\U\\AppData\\Local\\corvane");
+  EXPECT_EQ(PrimaryConfig(fake.environment, launcher, output).GetPrimaryConfigPath(),
+            "C:\\Users\\U\\AppData\\Local\\corvane");
   fake.environment.local_app_data = "C:\\Users\\\xc3\x9c\\AppData\\Local\\";
   EXPECT_EQ(PrimaryConfig(fake.environment, launcher, output).GetPrimaryConfigPath(),
             "C:\\Users\\\xc3\x9c\\AppData\\Local\\corvane");
