@@ -74,23 +74,7 @@ ModalResult PendingSwap::OfferPreviousBuild(const std::string& directory, const 
                      {{ModalResult::kYes, "Start previous"}, {ModalResult::kNo, "Stop"}}});
   // Closing the question stops, like Stop, and moves nothing.
   if (answer != ModalResult::kYes) return ModalResult::kAbort;
-  PatientFiles files(files_, clock_);
-  const std::string failed = current + ".failed";
-  if (files_.FileExists(failed)) {
-    if (const FileResult removed = files.Remove(failed); !removed) {
-      return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {failed, removed.text}));
-    }
-  }
-  if (const FileResult renamed = files.Rename(current, failed); !renamed) {
-    return ReportSwapFailure(FormatText(kCantRename, {current, failed, renamed.text}));
-  }
-  if (const FileResult renamed = files.Rename(previous, current); !renamed) {
-    const std::string message = FormatText(kCantRename, {previous, current, renamed.text});
-    // The folder keeps an executable under its usual name, broken or not.
-    files_.RenameFile(failed, current);
-    return ReportSwapFailure(message);
-  }
-  return ModalResult::kOk;
+  return MoveIntoPlace(previous, current, current + ".failed", false);
 }
 
 ModalResult PendingSwap::Run(const std::string& directory) {
@@ -115,24 +99,32 @@ ModalResult PendingSwap::Run(const std::string& directory) {
       break;
   }
 
-  const bool had_current = files_.FileExists(current);
-  if (had_current) {
-    if (files_.FileExists(previous)) {
-      if (const FileResult cleared = files.RemoveOrMoveAside(previous); !cleared) {
-        return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {previous, cleared.text}));
-      }
-    }
-    if (const FileResult renamed = files.Rename(current, previous); !renamed) {
-      return ReportSwapFailure(FormatText(kCantRename, {current, previous, renamed.text}));
-    }
-  }
-  if (const FileResult renamed = files.Rename(pending, current); !renamed) {
-    const std::string message = FormatText(kCantRename, {pending, current, renamed.text});
-    // Put the working build back, so the next start still has one.
-    if (had_current) files_.RenameFile(previous, current);
-    return ReportSwapFailure(message);
+  if (const ModalResult moved = MoveIntoPlace(pending, current, previous, true); moved != ModalResult::kOk) {
+    return moved;
   }
   put_in_place_ = true;
+  return ModalResult::kOk;
+}
+
+ModalResult PendingSwap::MoveIntoPlace(const std::string& incoming, const std::string& current, const std::string& kept,
+                                       bool kept_may_be_running) {
+  PatientFiles files(files_, clock_);
+  const bool had_current = files_.FileExists(current);
+  if (had_current) {
+    if (files_.FileExists(kept)) {
+      const FileResult cleared = kept_may_be_running ? files.RemoveOrMoveAside(kept) : files.Remove(kept);
+      if (!cleared) return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {kept, cleared.text}));
+    }
+    if (const FileResult renamed = files.Rename(current, kept); !renamed) {
+      return ReportSwapFailure(FormatText(kCantRename, {current, kept, renamed.text}));
+    }
+  }
+  if (const FileResult renamed = files.Rename(incoming, current); !renamed) {
+    const std::string message = FormatText(kCantRename, {incoming, current, renamed.text});
+    // Put the working build back, so the folder keeps an executable under its usual name.
+    if (had_current) files_.RenameFile(kept, current);
+    return ReportSwapFailure(message);
+  }
   return ModalResult::kOk;
 }
 

@@ -29,6 +29,12 @@ class PendingSwap {
 
  private:
   ModalResult ReportSwapFailure(const std::string& message);
+  // Moves `incoming` to `current`, keeping what was there as `kept` (an
+  // earlier `kept` deleted first, or moved aside while a program runs from
+  // it). Each step waits out a file held for a moment; a failure is reported
+  // with the working build put back under `current`.
+  ModalResult MoveIntoPlace(const std::string& incoming, const std::string& current, const std::string& kept,
+                            bool kept_may_be_running);
   // Renames a pending file that is not a whole program out of the way and
   // tells the user (kSetAside); kHeld when another program keeps it from
   // being read even after waiting, `read` saying why.

@@ -4,6 +4,7 @@
 
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
+#include "platform/win32/Win32Error.h"
 
 namespace duviradi::win32 {
 namespace {
@@ -49,12 +50,15 @@ std::string Win32Environment::ModuleFileName() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) throw std::runtime_error(SystemErrorText(GetLastError()));
+    // The dialog that reports it shows the system's reason alone.
+    if (length == 0) throw Win32Error("GetModuleFileNameW", GetLastError(), Win32Error::Text::kSystemTextOnly);
     if (length < path.size()) {
       path.resize(length);
       return Narrow(path);
     }
-    if (path.size() >= 32768) throw std::runtime_error(SystemErrorText(ERROR_INSUFFICIENT_BUFFER));
+    if (path.size() >= 32768) {
+      throw Win32Error("GetModuleFileNameW", ERROR_INSUFFICIENT_BUFFER, Win32Error::Text::kSystemTextOnly);
+    }
     path.resize(path.size() * 2);
   }
 }

@@ -4,8 +4,11 @@
 
 namespace duviradi::win32 {
 
-Win32Error::Win32Error(const char* call, DWORD code)
-    : std::runtime_error(std::string(call) + " failed: " + SystemErrorText(code)), code_(code) {}
+Win32Error::Win32Error(const char* call, DWORD code, Text text)
+    : std::runtime_error(text == Text::kNamingTheCall ? std::string(call) + " failed: " + SystemErrorText(code)
+                                                      : SystemErrorText(code)),
+      code_(code),
+      call_(call) {}
 
 void ThrowLastErrorIf(bool failed, const char* call) {
   if (failed) throw Win32Error(call, GetLastError());

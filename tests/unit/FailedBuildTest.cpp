@@ -193,33 +193,30 @@ TEST_F(FailedBuildTest, EarlyCrashJustBeforeTenSecondsStillAsks) {
   EXPECT_NE(fake.application.dialogs[0].text.find("status 0xFFFFFFFF."), std::string::npos);
 }
 
-TEST_F(FailedBuildTest, WithoutASwapOrAPreviousBuildACrashAsksNothing) {
-  // No pending build: the current one is not new.
-  {
+TEST_F(FailedBuildTest, WithoutASwapOrAPreviousBuildNothingIsAsked) {
+  const struct {
+    const char* name;
+    bool pending;   // a new build is put in place in this pass
+    bool previous;  // and there is one to go back to afterwards
+    bool start_fails;
+  } cases[] = {
+      {"no new build, a crash", false, true, false},
+      {"a first build, nothing before it, a crash", true, false, false},
+      {"a first build that can't start", true, false, true},
+  };
+  for (const auto& c : cases) {
     LauncherRig rig;
     rig.SetArguments("--nsc");
-    rig.fake.files.AddProgram(kDefaultExe, "cur");
-    rig.fake.files.AddProgram(kLauncherPrevious, "old");
+    rig.fake.files.AddProgram(c.pending ? kLauncherPending : kDefaultExe, "build");
+    if (c.previous) rig.fake.files.AddProgram(kLauncherPrevious, "old");
     rig.fake.processes.exit_statuses = {0xC0000005u};
-    EXPECT_EQ(rig.StartAndRun(), 0);
-    EXPECT_TRUE(rig.fake.application.dialogs.empty());
-  }
-  // A first build with nothing before it: nothing to go back to.
-  {
-    LauncherRig rig;
-    rig.SetArguments("--nsc");
-    rig.fake.files.AddProgram(kLauncherPending, "new");
-    rig.fake.processes.exit_statuses = {0xC0000005u};
-    EXPECT_EQ(rig.StartAndRun(), 0);
-    EXPECT_TRUE(rig.fake.application.dialogs.empty());
-  }
-  {
-    LauncherRig rig;
-    rig.SetArguments("--nsc");
-    rig.fake.files.AddProgram(kLauncherPending, "new");
-    rig.fake.processes.start_error = "Bad EXE format.";
-    EXPECT_THROW(rig.StartAndRun(), ProcessStartError);
-    EXPECT_TRUE(rig.fake.application.dialogs.empty());
+    if (c.start_fails) {
+      rig.fake.processes.start_error = "Bad EXE format.";
+      EXPECT_THROW(rig.StartAndRun(), ProcessStartError) << c.name;
+    } else {
+      EXPECT_EQ(rig.StartAndRun(), 0) << c.name;
+    }
+    EXPECT_TRUE(rig.fake.application.dialogs.empty()) << c.name;
   }
 }
 
