@@ -158,32 +158,6 @@ TEST_F(FailedBuildTest, UsersOwnNewBuildIsOfferedItsPreviousToo) {
   EXPECT_FALSE(rig.fake.files.Has(custom_previous));
 }
 
-TEST_F(FailedBuildTest, NewBuildInTheOtherFolderThanTheOneStartedAsksNothing) {
-  // The installed folder got a new build, but the user's own (newer) one runs.
-  LauncherRig rig;
-  rig.SetArguments("--nsc");
-  rig.fake.files.AddProgram(kLauncherPending, "new", {2020, 1, 1, 0, 0, 0});
-  rig.fake.files.AddProgram(kDefaultExe, "cur", {2020, 1, 1, 0, 0, 0});
-  rig.fake.files.AddProgram(kCustomExe, "users");
-  rig.fake.processes.exit_statuses = {0xC0000005u};
-  EXPECT_EQ(rig.StartAndRun(), 0);
-  EXPECT_TRUE(rig.fake.application.dialogs.empty());
-  EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "new");
-}
-
-TEST_F(FailedBuildTest, UsersOwnBuildThatWasNotJustPutInPlaceAsksNothing) {
-  const std::string custom_previous = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.old.exe";
-  LauncherRig rig;
-  rig.SetArguments("--nsc");
-  rig.fake.files.AddProgram(kDefaultExe, "installed", {2020, 1, 1, 0, 0, 0});
-  rig.fake.files.AddProgram(kCustomExe, "users");
-  rig.fake.files.AddProgram(custom_previous, "users-old");
-  rig.fake.processes.exit_statuses = {0xC0000005u};
-  EXPECT_EQ(rig.StartAndRun(), 0);
-  EXPECT_TRUE(rig.fake.application.dialogs.empty());
-  EXPECT_EQ(rig.fake.files.Content(kCustomExe), "users");
-}
-
 TEST_F(FailedBuildTest, EarlyCrashJustBeforeTenSecondsStillAsks) {
   fake.processes.exit_statuses = {0xFFFFFFFFu};
   fake.processes.on_wait = [this] { fake.clock.ticks += kFreshBuildFailureMs - kStartPauseMs - 1; };
@@ -193,22 +167,37 @@ TEST_F(FailedBuildTest, EarlyCrashJustBeforeTenSecondsStillAsks) {
   EXPECT_NE(fake.application.dialogs[0].text.find("status 0xFFFFFFFF."), std::string::npos);
 }
 
+struct Laid {
+  std::string path;
+  const char* build;
+  FileTime time;
+};
+
+// A crash (or a failed start) of a build that was not just put in place, or
+// with nothing to go back to, asks nothing.
 TEST_F(FailedBuildTest, WithoutASwapOrAPreviousBuildNothingIsAsked) {
+  const FileTime old_time{2020, 1, 1, 0, 0, 0};
+  const FileTime now{2026, 1, 1, 12, 0, 0};
+  const std::string custom_previous = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.old.exe";
   const struct {
     const char* name;
-    bool pending;   // a new build is put in place in this pass
-    bool previous;  // and there is one to go back to afterwards
+    std::vector<Laid> files;
     bool start_fails;
   } cases[] = {
-      {"no new build, a crash", false, true, false},
-      {"a first build, nothing before it, a crash", true, false, false},
-      {"a first build that can't start", true, false, true},
+      {"no new build", {{kDefaultExe, "cur", now}, {kLauncherPrevious, "old", now}}, false},
+      {"a first build, nothing before it", {{kLauncherPending, "new", now}}, false},
+      {"a first build that can't start", {{kLauncherPending, "new", now}}, true},
+      {"the installed folder's new build, the user's own started",
+       {{kLauncherPending, "new", old_time}, {kDefaultExe, "cur", old_time}, {kCustomExe, "users", now}},
+       false},
+      {"the user's own build, not new, with a previous",
+       {{kDefaultExe, "installed", old_time}, {kCustomExe, "users", now}, {custom_previous, "users-old", now}},
+       false},
   };
   for (const auto& c : cases) {
     LauncherRig rig;
     rig.SetArguments("--nsc");
-    rig.fake.files.AddProgram(c.pending ? kLauncherPending : kDefaultExe, "build");
-    if (c.previous) rig.fake.files.AddProgram(kLauncherPrevious, "old");
+    for (const Laid& file : c.files) rig.fake.files.AddProgram(file.path, file.build, file.time);
     rig.fake.processes.exit_statuses = {0xC0000005u};
     if (c.start_fails) {
       rig.fake.processes.start_error = "Bad EXE format.";
