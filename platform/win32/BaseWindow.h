@@ -43,9 +43,17 @@ class BaseWindow {
     HICON icon = nullptr;
     HCURSOR cursor = nullptr;
   };
+  // Where the window is made; a window manager may keep a window where it
+  // was first made rather than where it was moved before being shown.
+  struct Place {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+  };
 
   void CreateWindowOfClass(CallbackFailures& failures, const wchar_t* class_name, const ClassStyle& style,
-                           DWORD ex_style, const std::wstring& title, DWORD window_style, int width, int height,
+                           DWORD ex_style, const std::wstring& title, DWORD window_style, const Place& place,
                            HWND owner) {
     failures_ = &failures;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -60,8 +68,8 @@ class BaseWindow {
     if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
       throw Win32Error("RegisterClassExW", GetLastError());
     }
-    const HWND created = CreateWindowExW(ex_style, class_name, title.c_str(), window_style, 0, 0, width, height, owner,
-                                         nullptr, instance, this);
+    const HWND created = CreateWindowExW(ex_style, class_name, title.c_str(), window_style, place.left, place.top,
+                                         place.width, place.height, owner, nullptr, instance, this);
     const DWORD error = GetLastError();
     failures.RethrowKept();
     if (created == nullptr) throw Win32Error("CreateWindowExW", error);

@@ -32,11 +32,18 @@ SplashWindow::SplashWindow(CallbackFailures& failures, HWND owner, const Picture
       width_(picture.width),
       height_(picture.height),
       bitmap_(CreatePictureBitmap(picture)) {
+  // Made where it will stand, centred: a window manager that places a window
+  // where it was made, not where it was moved before being shown, still
+  // shows it in the middle.
   CreateWindowOfClass(failures, kWindowClass, {nullptr, LoadCursorW(nullptr, IDC_APPSTARTING)},
-                      WS_EX_TOPMOST | WS_EX_TOOLWINDOW, Widen(caption), WS_POPUP, width_, height_, owner);
+                      WS_EX_TOPMOST | WS_EX_TOOLWINDOW, Widen(caption), WS_POPUP, Centred(), owner);
 }
 
 SplashWindow::~SplashWindow() { DestroyWindow(); }
+
+SplashWindow::Place SplashWindow::Centred() const {
+  return {(GetSystemMetrics(SM_CXSCREEN) - width_) / 2, (GetSystemMetrics(SM_CYSCREEN) - height_) / 2, width_, height_};
+}
 
 LRESULT SplashWindow::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
@@ -65,9 +72,8 @@ void SplashWindow::Paint() {
 void SplashWindow::Show() {
   // Already in front: each call would otherwise cost a round trip to the display.
   if (IsWindowVisible(Window()) && GetForegroundWindow() == Window()) return;
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - width_) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - height_) / 2;
-  SetWindowPos(Window(), HWND_TOPMOST, left, top, width_, height_, SWP_SHOWWINDOW);
+  const Place place = Centred();
+  SetWindowPos(Window(), HWND_TOPMOST, place.left, place.top, place.width, place.height, SWP_SHOWWINDOW);
   SetForegroundWindow(Window());
   RethrowKeptFailure();
 }

@@ -26,6 +26,8 @@ class SplashWindow : public PictureWindow, public BaseWindow<SplashWindow> {
 
  private:
   void Paint();
+  // The primary screen's middle, at the picture's size.
+  Place Centred() const;
 
   std::function<void()> after_paint_;
   int width_;

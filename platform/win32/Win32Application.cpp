@@ -64,8 +64,8 @@ HWND Win32Application::OwnerWindow() {
   if (Window() != nullptr) return Window();
   // Never shown: it owns the dialogs and the splash window so that they
   // share one task and tell it when a dialog waits for input.
-  CreateWindowOfClass(failures_, kWindowClass, {icon_, nullptr}, 0, title_, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0,
-                      0, nullptr);
+  CreateWindowOfClass(failures_, kWindowClass, {icon_, nullptr}, 0, title_, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, {},
+                      nullptr);
   if (icon_ != nullptr) {
     SendMessageW(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(Window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
