@@ -17,6 +17,13 @@ TEST(Wtf8Test, EveryUtf16SequenceRoundTrips) {
   const Wtf8Case cases[] = {
       {"ascii", u"C:\\a b.txt", "C:\\a b.txt"},
       {"two bytes", u"\u00e9", "\xc3\xa9"},
+      {"last of one byte", u"\u007f", "\x7f"},
+      {"first of two bytes", u"\u0080", "\xc2\x80"},
+      {"last of two bytes", u"\u07ff", "\xdf\xbf"},
+      {"first of three bytes", u"\u0800", "\xe0\xa0\x80"},
+      {"last before the surrogates", u"\ud7ff", "\xed\x9f\xbf"},
+      {"first after the surrogates", u"\ue000", "\xee\x80\x80"},
+      {"pair of the last high and first low", u"\U0010FC00", "\xf4\x8f\xb0\x80"},
       {"three bytes", u"\u65e5\u672c", "\xe6\x97\xa5\xe6\x9c\xac"},
       {"emoji, a pair", u"\U0001F600", "\xf0\x9f\x98\x80"},
       {"first beyond the plane", u"\U00010000", "\xf0\x90\x80\x80"},
@@ -28,6 +35,10 @@ TEST(Wtf8Test, EveryUtf16SequenceRoundTrips) {
       {"lone low", std::u16string{char16_t(0xDC00)}, "\xed\xb0\x80"},
       {"high at the end", std::u16string{u'x', char16_t(0xDBFF)}, "x\xed\xaf\xbf"},
       {"low before high", std::u16string{char16_t(0xDC00), char16_t(0xD800)}, "\xed\xb0\x80\xed\xa0\x80"},
+      {"high before a unit past the lows", std::u16string{char16_t(0xDBFF), char16_t(0xE000)},
+       "\xed\xaf\xbf\xee\x80\x80"},
+      {"high before a unit below the lows", std::u16string{char16_t(0xD800), char16_t(0xDBFF)},
+       "\xed\xa0\x80\xed\xaf\xbf"},
       {"nul kept", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
   };
   for (const Wtf8Case& c : cases) {
