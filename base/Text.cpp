@@ -51,6 +51,13 @@ std::string QuoteFileName(const std::string& name) {
   return quoted + '"';
 }
 
+std::string HexDigits(std::uint64_t value, std::size_t digits, bool upper_case) {
+  const char* const alphabet = upper_case ? "0123456789ABCDEF" : "0123456789abcdef";
+  std::string text(digits, '0');
+  for (std::size_t i = digits; i > 0; --i, value >>= 4) text[i - 1] = alphabet[value & 15];
+  return text;
+}
+
 std::string QuoteIdeItem(const std::string& item) {
   return std::any_of(item.begin(), item.end(), IsArgumentSeparator) ? '"' + item + '"' : item;
 }

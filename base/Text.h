@@ -3,6 +3,7 @@
 // Text rules shared by every part of the launcher: splitting and quoting
 // command lines the way the IDE does, formatting, and ASCII case folding.
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ std::string QuoteFileName(const std::string& name);
 std::string QuoteIdeItem(const std::string& item);
 // The executable's path is enclosed in double quotes when it holds a blank.
 std::string QuoteProgramPath(const std::string& path);
+
+// The value's last `digits` hexadecimal digits, leading zeros kept.
+std::string HexDigits(std::uint64_t value, std::size_t digits, bool upper_case);
 
 // Replaces each "%s" of the format, in order, with the next value.
 std::string FormatText(std::string_view format, std::initializer_list<std::string_view> values);

@@ -110,10 +110,7 @@ std::optional<std::string> TCorvaneManager::LaunchAndWait(const std::string& par
   if (!fresh_build || !status || *status < kWindowsErrorStatus || CurrentRun->LifetimeMs() >= kFreshBuildFailureMs) {
     return std::nullopt;
   }
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string hex(8, '0');
-  for (std::size_t i = 0; i < 8; ++i) hex[i] = kDigits[(*status >> (28 - 4 * i)) & 0xF];
-  return "ended within seconds with status 0x" + hex;
+  return "ended within seconds with status 0x" + HexDigits(*status, 8, true);
 }
 
 int TCorvaneManager::Run() {

@@ -23,10 +23,7 @@ std::string SwapLockNameFor(const std::string& directory, const std::optional<st
   while (!key.empty() && key.back() == '\\') key.pop_back();
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a: short, stable, no '\' in the name
   for (const unsigned char c : key) hash = (hash ^ c) * 1099511628211ull;
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex(16, '0');
-  for (std::size_t i = 16; i > 0; --i, hash >>= 4) hex[i - 1] = kDigits[hash & 15];
-  return "Local\\StartDuvirADI.Swap." + hex;
+  return "Local\\StartDuvirADI.Swap." + HexDigits(hash, 16, false);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Text.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
 
@@ -126,12 +127,8 @@ std::optional<std::string> Win32FileSystem::FolderIdentity(const std::string& pa
   BY_HANDLE_FILE_INFORMATION info{};
   if (!folder || !GetFileInformationByHandle(folder.Get(), &info)) return std::nullopt;
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::nullopt;
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (const DWORD part : {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow}) {
-    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(part >> shift) & 0xF];
-  }
-  return text;
+  return HexDigits(info.dwVolumeSerialNumber, 8, false) + HexDigits(info.nFileIndexHigh, 8, false) +
+         HexDigits(info.nFileIndexLow, 8, false);
 }
 
 std::vector<std::string> Win32FileSystem::FilesMatching(const std::string& pattern) {

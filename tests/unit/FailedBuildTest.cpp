@@ -5,8 +5,6 @@
 namespace duviradi::testkit {
 namespace {
 
-const std::string kLauncherPending = "C:\\Tools\\Launcher\\app/duviradi.new.exe";
-const std::string kLauncherPrevious = "C:\\Tools\\Launcher\\app/duviradi.old.exe";
 const std::string kLauncherFailed = "C:\\Tools\\Launcher\\app/duviradi.exe.failed";
 
 // A new build waits beside the working one; the launcher puts it in place
@@ -16,7 +14,7 @@ class FailedBuildTest : public LauncherTest {
   FailedBuildTest() {
     SetArguments("--nsc notes.txt");
     fake.files.AddFile("C:\\work\\notes.txt");
-    fake.files.AddProgram(kLauncherPending, "new");
+    fake.files.AddProgram(kDefaultPending, "new");
     fake.files.AddProgram(kDefaultExe, "cur");
     fake.processes.on_start = [this] { started.push_back(fake.files.Content(kDefaultExe)); };
   }
@@ -24,7 +22,7 @@ class FailedBuildTest : public LauncherTest {
     return fake.files.Has(path) ? fake.files.Content(path) : "";
   }
   std::vector<std::string> Builds() const {
-    return {ContentOrEmpty(kDefaultExe), ContentOrEmpty(kLauncherPrevious), ContentOrEmpty(kLauncherFailed)};
+    return {ContentOrEmpty(kDefaultExe), ContentOrEmpty(kDefaultPrevious), ContentOrEmpty(kLauncherFailed)};
   }
 
   std::vector<std::string> started;
@@ -71,7 +69,7 @@ TEST_F(FailedBuildTest, StopOrClosingTheQuestionEndsWithStatusOneAndMovesNothing
   for (const ModalResult answer : {ModalResult::kNo, ModalResult::kCancel}) {
     LauncherRig rig;
     rig.SetArguments("--nsc");
-    rig.fake.files.AddProgram(kLauncherPending, "new");
+    rig.fake.files.AddProgram(kDefaultPending, "new");
     rig.fake.files.AddProgram(kDefaultExe, "cur");
     rig.fake.processes.exit_statuses = {0xC0000135u};
     rig.fake.application.answers = {answer};
@@ -79,7 +77,7 @@ TEST_F(FailedBuildTest, StopOrClosingTheQuestionEndsWithStatusOneAndMovesNothing
     EXPECT_EQ(rig.fake.application.dialogs.size(), 1u);
     EXPECT_EQ(rig.fake.processes.runs.size(), 1u);
     EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "new");
-    EXPECT_EQ(rig.fake.files.Content(kLauncherPrevious), "cur");
+    EXPECT_EQ(rig.fake.files.Content(kDefaultPrevious), "cur");
     EXPECT_FALSE(rig.fake.files.Has(kLauncherFailed));
   }
 }
@@ -102,7 +100,7 @@ TEST_F(FailedBuildTest, OtherEndsOfTheNewBuildAskNothing) {
   for (const QuietCase& c : cases) {
     LauncherRig rig;
     rig.SetArguments("--nsc");
-    rig.fake.files.AddProgram(kLauncherPending, "new");
+    rig.fake.files.AddProgram(kDefaultPending, "new");
     rig.fake.files.AddProgram(kDefaultExe, "cur");
     rig.fake.processes.exit_statuses = {c.status};
     // The launcher's own 2 s pause after the start counts towards the lifetime.
@@ -127,7 +125,7 @@ TEST_F(FailedBuildTest, SplashStandsAgainForThePreviousBuildUnlessSwitchedOff) {
   for (const char* arguments : {"", "--nsc"}) {
     LauncherRig rig;
     rig.SetArguments(arguments);
-    rig.fake.files.AddProgram(kLauncherPending, "new");
+    rig.fake.files.AddProgram(kDefaultPending, "new");
     rig.fake.files.AddProgram(kDefaultExe, "cur");
     rig.fake.processes.exit_statuses = {0xC0000005u, 0};
     rig.fake.application.answers = {ModalResult::kYes};
@@ -140,13 +138,11 @@ TEST_F(FailedBuildTest, SplashStandsAgainForThePreviousBuildUnlessSwitchedOff) {
 }
 
 TEST_F(FailedBuildTest, UsersOwnNewBuildIsOfferedItsPreviousToo) {
-  const std::string custom_pending = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe";
-  const std::string custom_previous = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.old.exe";
   LauncherRig rig;
   rig.SetArguments("--nsc");
   rig.fake.files.AddProgram(kDefaultExe, "installed", {2020, 1, 1, 0, 0, 0});
   rig.fake.files.AddProgram(kCustomExe, "users-old");
-  rig.fake.files.AddProgram(custom_pending, "users-new");
+  rig.fake.files.AddProgram(kCustomPending, "users-new");
   rig.fake.processes.exit_statuses = {0xC0000005u, 0};
   rig.fake.application.answers = {ModalResult::kYes};
   std::vector<std::string> started;
@@ -155,7 +151,7 @@ TEST_F(FailedBuildTest, UsersOwnNewBuildIsOfferedItsPreviousToo) {
   ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
   EXPECT_NE(rig.fake.application.dialogs[0].text.find("\"" + kCustomExe + "\""), std::string::npos);
   EXPECT_EQ(started, (std::vector<std::string>{"users-new", "users-old"}));
-  EXPECT_FALSE(rig.fake.files.Has(custom_previous));
+  EXPECT_FALSE(rig.fake.files.Has(kCustomPrevious));
 }
 
 TEST_F(FailedBuildTest, EarlyCrashJustBeforeTenSecondsStillAsks) {
@@ -178,20 +174,19 @@ struct Laid {
 TEST_F(FailedBuildTest, WithoutASwapOrAPreviousBuildNothingIsAsked) {
   const FileTime old_time{2020, 1, 1, 0, 0, 0};
   const FileTime now{2026, 1, 1, 12, 0, 0};
-  const std::string custom_previous = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.old.exe";
   const struct {
     const char* name;
     std::vector<Laid> files;
     bool start_fails;
   } cases[] = {
-      {"no new build", {{kDefaultExe, "cur", now}, {kLauncherPrevious, "old", now}}, false},
-      {"a first build, nothing before it", {{kLauncherPending, "new", now}}, false},
-      {"a first build that can't start", {{kLauncherPending, "new", now}}, true},
+      {"no new build", {{kDefaultExe, "cur", now}, {kDefaultPrevious, "old", now}}, false},
+      {"a first build, nothing before it", {{kDefaultPending, "new", now}}, false},
+      {"a first build that can't start", {{kDefaultPending, "new", now}}, true},
       {"the installed folder's new build, the user's own started",
-       {{kLauncherPending, "new", old_time}, {kDefaultExe, "cur", old_time}, {kCustomExe, "users", now}},
+       {{kDefaultPending, "new", old_time}, {kDefaultExe, "cur", old_time}, {kCustomExe, "users", now}},
        false},
       {"the user's own build, not new, with a previous",
-       {{kDefaultExe, "installed", old_time}, {kCustomExe, "users", now}, {custom_previous, "users-old", now}},
+       {{kDefaultExe, "installed", old_time}, {kCustomExe, "users", now}, {kCustomPrevious, "users-old", now}},
        false},
   };
   for (const auto& c : cases) {
@@ -230,11 +225,11 @@ TEST_F(FailedBuildTest, RenameThatFailsIsReportedAndLeavesAnExecutableInPlace) {
   fake.processes.exit_statuses = {0xC0000005u, 0};
   fake.application.answers = {ModalResult::kYes};
   // Held by another program for good once the new build has been swapped in.
-  fake.processes.on_start = [this] { fake.files.Lock(kLauncherPrevious, "Sharing violation."); };
+  fake.processes.on_start = [this] { fake.files.Lock(kDefaultPrevious, "Sharing violation."); };
   EXPECT_EQ(StartAndRun(), 1);
   ASSERT_EQ(fake.application.dialogs.size(), 2u);
   EXPECT_EQ(fake.application.dialogs[1].text,
-            "Can't rename \"" + kLauncherPrevious + "\" to \"" + kDefaultExe + "\"\rSharing violation.");
+            "Can't rename \"" + kDefaultPrevious + "\" to \"" + kDefaultExe + "\"\rSharing violation.");
   EXPECT_EQ(fake.processes.runs.size(), 1u);
   EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
 }

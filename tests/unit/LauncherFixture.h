@@ -18,6 +18,11 @@ namespace duviradi::testkit {
 inline const std::string kLauncherExe = "C:\\Tools\\Launcher\\startduviradi.exe";
 inline const std::string kDefaultExe = "C:\\Tools\\Launcher\\app/duviradi.exe";
 inline const std::string kCustomExe = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.exe";
+// The pending and previous names beside each of them.
+inline const std::string kDefaultPending = "C:\\Tools\\Launcher\\app/duviradi.new.exe";
+inline const std::string kDefaultPrevious = "C:\\Tools\\Launcher\\app/duviradi.old.exe";
+inline const std::string kCustomPending = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe";
+inline const std::string kCustomPrevious = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.old.exe";
 
 // A folder for the swap tests, with its three executables.
 inline const std::string kDir = "C:\\T\\";

@@ -164,16 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, FailedSwapInTheCustomFolderStartsNothingAndEndsWithStatusOne) {
-  const std::string custom_pending = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe";
   fake.files.AddProgram(kDefaultExe, "installed");
   fake.files.AddProgram(kCustomExe, "users-old");
-  fake.files.AddProgram(custom_pending, "users-new");
+  fake.files.AddProgram(kCustomPending, "users-new");
   fake.files.Lock(kCustomExe, "Sharing violation.");
   EXPECT_EQ(StartAndRun(), 1);
   ASSERT_EQ(fake.application.dialogs.size(), 1u);
   EXPECT_EQ(fake.application.dialogs[0].text.rfind("Can't rename \"" + kCustomExe + "\"", 0), 0u);
   EXPECT_TRUE(fake.processes.runs.empty());
-  EXPECT_EQ(fake.files.Content(custom_pending), "users-new");
+  EXPECT_EQ(fake.files.Content(kCustomPending), "users-new");
 }
 
 TEST_F(LauncherTest, FailedSwapInTheLauncherFolderStartsNothingAndSkipsTheCustomFolder) {

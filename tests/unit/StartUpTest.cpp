@@ -136,14 +136,13 @@ TEST_F(LauncherTest, ShellFolderIsAskedForAfterTheSplashIsPaintedUnlessDebugNeed
 }
 
 TEST_F(LauncherTest, PendingBuildInTheCustomFolderIsSwappedBeforeTheStart) {
-  const std::string custom_pending = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe";
   fake.files.AddProgram(kCustomExe, "custom-old");
-  fake.files.AddProgram(custom_pending, "custom-new");
+  fake.files.AddProgram(kCustomPending, "custom-new");
   std::vector<std::string> started;
   fake.processes.on_start = [&] { started.push_back(fake.files.Content(kCustomExe)); };
   EXPECT_EQ(StartAndRun(), 0);
   EXPECT_EQ(started, std::vector<std::string>{"custom-new"});
-  EXPECT_FALSE(fake.files.Has(custom_pending));
+  EXPECT_FALSE(fake.files.Has(kCustomPending));
 }
 
 }  // namespace

@@ -15,9 +15,6 @@
 namespace duviradi::testkit {
 namespace {
 
-const std::string kInstalledPending = "C:\\Tools\\Launcher\\app/duviradi.new.exe";
-const std::string kInstalledPrevious = "C:\\Tools\\Launcher\\app/duviradi.old.exe";
-
 struct Outcome {
   int exit_status = -1;
   std::vector<std::string> started_builds;
@@ -37,9 +34,9 @@ Outcome RunLauncher(LauncherRig& rig, FakeFileSystem& files) {
 }
 
 void Lay(FakeFileSystem& files) {
-  files.AddProgram(kInstalledPending, "new");
+  files.AddProgram(kDefaultPending, "new");
   files.AddProgram(kDefaultExe, "cur");
-  files.AddProgram(kInstalledPrevious, "old");
+  files.AddProgram(kDefaultPrevious, "old");
 }
 
 // How many calls of the file seam one launcher alone makes.
@@ -104,10 +101,10 @@ TEST(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
       EXPECT_EQ(outcome.started_builds, std::vector<std::string>{"new"});
     }
     EXPECT_EQ(files.Content(kDefaultExe), "new");
-    EXPECT_EQ(files.Content(kInstalledPrevious), "cur");
-    EXPECT_FALSE(files.Has(kInstalledPending));
+    EXPECT_EQ(files.Content(kDefaultPrevious), "cur");
+    EXPECT_FALSE(files.Has(kDefaultPending));
     EXPECT_EQ(std::count(files.operations.begin(), files.operations.end(),
-                         "rename " + kInstalledPending + " -> " + kDefaultExe),
+                         "rename " + kDefaultPending + " -> " + kDefaultExe),
               1);
   }
 }
