@@ -15,9 +15,12 @@ TCorvaneManager::TCorvaneManager(Platform& platform, LauncherPath& launcher_path
       arguments_(arguments),
       debug_output_(debug_output),
       primary_config_(primary_config),
-      swap_(platform.files, platform.clock, platform.locks, platform.dialogs) {}
+      swap_(platform.files, platform.clock, platform.locks, platform.dialogs,
+            [&debug_output](std::string_view line) { debug_output.WriteDebugLine({line}); }) {}
 
-ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory) { return swap_.Run(directory); }
+ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory) {
+  return swap_.Run(directory).result;
+}
 
 // The splash window, if it still exists, goes with the owned components.
 TCorvaneManager::~TCorvaneManager() { IdeParameters.clear(); }

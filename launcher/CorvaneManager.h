@@ -7,7 +7,9 @@
 // app/duviradi.exe, which becomes app/duviradi.old.exe.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -112,11 +114,17 @@ class TCorvaneManager : public Component {
   // Counts quick restarts in a row; false when the user stops the loop.
   bool MayRestart(const TCorvaneProcess& run);
   int Finish(int exit_status);
-  // Starts ExecutablePath and waits for its end. When it is a build put in
-  // place in this pass in `fresh_directory` (empty: none) and that folder
-  // keeps a previous build, a start that fails or an early end with a
-  // Windows error status is returned as what happened, for the user.
-  std::optional<std::string> LaunchAndWait(const std::string& parameters, const std::string& fresh_directory);
+  // What went wrong with a build on trial, for the user; the start's own
+  // error kept to be raised again when there is nothing to go back to.
+  struct TrialFailure {
+    std::string what_happened;
+    std::exception_ptr start_error;
+  };
+  // Starts ExecutablePath and waits for its end. For a build on trial (put
+  // in place and not yet run for kFreshBuildFailureMs), a start that fails
+  // for the build's own sake or an early end with a Windows error status is
+  // returned as what happened; a run that lasts proves the build.
+  std::optional<TrialFailure> LaunchAndWait(const std::string& parameters, bool on_trial);
 
   Platform& platform_;
   LauncherPath& launcher_path_;
@@ -125,6 +133,9 @@ class TCorvaneManager : public Component {
   PrimaryConfig& primary_config_;
   int quick_restarts_ = 0;
   PendingSwap swap_;
+  // Builds put in place that none of this launcher's runs has proven yet,
+  // by folder: a build that asks for a restart and then fails is still new.
+  std::map<std::string, std::optional<std::string>> on_trial_;
 };
 
 }  // namespace duviradi

@@ -20,7 +20,7 @@ void TCorvaneProcess::Launch() {
     started_tick_ = clock_.TickCount();
   } catch (const ProcessStartError& error) {
     start_error_text_ = error.what();
-    throw ProcessStartError(cannot_start + error.what());
+    throw ProcessStartError(cannot_start + error.what(), error.WhatFailed());
   }
   clock_.Pause(kStartPauseMs);
   if (OnStarted) OnStarted(*this);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "base/WindowsPath.h"
 #include "cmdline/IdeParameters.h"
 #include "launcher/CorvaneManager.h"
@@ -44,9 +46,9 @@ TCorvaneManager::Choice TCorvaneManager::ChooseExecutable(const std::string& def
     const ModalResult answer = dialogs.Show({"Multiple DuvirADI found",
                                              text,
                                              DialogKind::kConfirmation,
-                                             {{ModalResult::kYes, "Start system default"},
-                                              {ModalResult::kNo, "Start my custom"},
-                                              {ModalResult::kAbort, ""}}});
+                                             {{ModalResult::kYes, "Start system default", 'd'},
+                                              {ModalResult::kNo, "Start my custom", 'c'},
+                                              {ModalResult::kAbort, "", 'a'}}});
     if (answer == ModalResult::kYes) {
       ExecutablePath = default_executable;
     } else if (answer == ModalResult::kNo) {
@@ -83,34 +85,35 @@ bool TCorvaneManager::MayRestart(const TCorvaneProcess& run) {
       {"DuvirADI keeps restarting",
        "DuvirADI asked to be started again 5 times in a row, each time within seconds of its start.\rStart it again?",
        DialogKind::kConfirmation,
-       {{ModalResult::kYes, "Start again"}, {ModalResult::kNo, "Stop"}}});
+       {{ModalResult::kYes, "Start again", 'a'}, {ModalResult::kNo, "Stop", 's'}},
+       // Enter must not go on with what keeps going wrong.
+       ModalResult::kNo});
   // Closing the question stops, like Stop.
   if (answer != ModalResult::kYes) return false;
   quick_restarts_ = 0;
   return true;
 }
 
-std::optional<std::string> TCorvaneManager::LaunchAndWait(const std::string& parameters,
-                                                          const std::string& fresh_directory) {
+std::optional<TCorvaneManager::TrialFailure> TCorvaneManager::LaunchAndWait(const std::string& parameters,
+                                                                           bool on_trial) {
   CurrentRun = std::make_unique<TCorvaneProcess>(platform_.processes, platform_.clock, ExecutablePath, parameters);
   CurrentRun->OnStarted = [this](TCorvaneProcess& sender) { ChildStarted(sender); };
-  // Only a build put in place in this pass, with a previous one to go back to.
-  const bool fresh_build =
-      !fresh_directory.empty() && platform_.files.FileExists(IdeExecutables::In(fresh_directory).previous);
   try {
     CurrentRun->Launch();
-  } catch (const ProcessStartError&) {
-    if (!fresh_build) throw;
+  } catch (const ProcessStartError& error) {
+    // A command line Windows refuses is no fault of the build: another build
+    // would fail the same way.
+    if (!on_trial || error.WhatFailed() == ProcessStartError::Cause::kCommandLine) throw;
     std::string reason = CurrentRun->StartErrorText();
     while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n')) reason.pop_back();
-    return "could not be started (" + reason + ")";
+    return TrialFailure{"could not be started (" + reason + ")", std::current_exception()};
   }
   CurrentRun->WaitForExit();
   const auto status = CurrentRun->ExitStatus();
-  if (!fresh_build || !status || *status < kWindowsErrorStatus || CurrentRun->LifetimeMs() >= kFreshBuildFailureMs) {
+  if (!on_trial || !status || *status < kWindowsErrorStatus || CurrentRun->LifetimeMs() >= kFreshBuildFailureMs) {
     return std::nullopt;
   }
-  return "ended within seconds with status 0x" + HexDigits(*status, 8, true);
+  return TrialFailure{"ended within seconds with status 0x" + HexDigits(*status, 8, true), nullptr};
 }
 
 int TCorvaneManager::Run() {
@@ -126,10 +129,11 @@ int TCorvaneManager::Run() {
 
   for (;;) {
     if (SplashWanted) ShowSplashWindow();
-    if (SwapPendingExecutable(launcher_directory) != ModalResult::kOk) return Finish(1);
-    const bool launcher_build_new = swap_.PutInPlace();
-    if (SwapPendingExecutable(custom_directory) != ModalResult::kOk) return Finish(1);
-    const bool custom_build_new = swap_.PutInPlace();
+    for (const std::string& directory : {launcher_directory, custom_directory}) {
+      const SwapOutcome swapped = swap_.Run(directory);
+      if (swapped.result != ModalResult::kOk) return Finish(1);
+      if (swapped.put_in_place) on_trial_[directory] = swapped.build;
+    }
 
     const Choice choice =
         ChooseExecutable(IdeExecutables::In(launcher_directory).current, IdeExecutables::In(custom_directory).current);
@@ -139,15 +143,29 @@ int TCorvaneManager::Run() {
     debug_output_.WriteStdoutDebugLine("TCorvaneManager.Run starting ", ExecutablePath, " ...");
     const std::string parameters = BuildIdeParameters(IdeParameters, true) + " " + FileNamesText;
     FileNamesText.clear();
-    const std::string fresh_directory =
-        launcher_build_new && ExecutablePath == IdeExecutables::In(launcher_directory).current ? launcher_directory
-        : custom_build_new && ExecutablePath == IdeExecutables::In(custom_directory).current   ? custom_directory
-                                                                                               : std::string();
-    if (const auto failed = LaunchAndWait(parameters, fresh_directory)) {
-      // The previous build is one click away; asked once for each swap.
-      if (swap_.OfferPreviousBuild(fresh_directory, *failed) != ModalResult::kOk) return Finish(1);
-      if (SplashWanted) ShowSplashWindow();
-      LaunchAndWait(parameters, "");
+    // The folder whose build on trial is about to run, if any.
+    const auto trial = std::find_if(on_trial_.begin(), on_trial_.end(), [this](const auto& entry) {
+      return ExecutablePath == IdeExecutables::In(entry.first).current;
+    });
+    const bool on_trial = trial != on_trial_.end();
+    if (const auto failed = LaunchAndWait(parameters, on_trial)) {
+      const std::string directory = trial->first;
+      const std::optional<std::string> failed_build = trial->second;
+      on_trial_.erase(trial);
+      // The previous build is one click away; questions about one folder come one at a time.
+      switch (swap_.OfferPreviousBuild(directory, failed->what_happened, failed_build)) {
+        case Fallback::kStop:
+          return Finish(1);
+        case Fallback::kNothingToGoBackTo:
+          if (failed->start_error) std::rethrow_exception(failed->start_error);
+          break;
+        case Fallback::kStartCurrent:
+          if (SplashWanted) ShowSplashWindow();
+          LaunchAndWait(parameters, false);
+          break;
+      }
+    } else if (on_trial && CurrentRun->LifetimeMs() >= kFreshBuildFailureMs) {
+      on_trial_.erase(trial);
     }
     const bool restart = CurrentRun->RestartRequested() && MayRestart(*CurrentRun);
     CurrentRun.reset();

@@ -62,49 +62,89 @@ PendingSwap::PendingBuild PendingSwap::CheckPendingBuild(const std::string& pend
   return PendingBuild::kSetAside;
 }
 
-ModalResult PendingSwap::OfferPreviousBuild(const std::string& directory, const std::string& what_happened) {
+std::unique_ptr<HeldLock> PendingSwap::LockFolder(const std::string& directory) {
+  return locks_.Acquire(SwapLockNameFor(directory, files_.FolderIdentity(directory)));
+}
+
+ModalResult PendingSwap::PutPreviousBack(const std::string& current, const std::string& previous) {
+  if (files_.FileExists(current) || !files_.FileExists(previous)) return ModalResult::kOk;
+  if (debug_line_) {
+    debug_line_(FormatText("No build under \"%s\": putting the previous build \"%s\" back", {current, previous}));
+  }
+  if (const FileResult renamed = PatientFiles(files_, clock_).Rename(previous, current); !renamed) {
+    return ReportSwapFailure(FormatText(kCantRename, {previous, current, renamed.text}));
+  }
+  return ModalResult::kOk;
+}
+
+Fallback PendingSwap::OfferPreviousBuild(const std::string& directory, const std::string& what_happened,
+                                         const std::optional<std::string>& failed_build) {
   const auto [pending, current, previous] = IdeExecutables::In(directory);
+  const std::unique_ptr<HeldLock> lock = LockFolder(directory);
+  // The folder as it is now counts: while this launcher waited, another one
+  // may have answered the same question and put the previous build back.
+  if (failed_build && files_.FileIdentity(current) != failed_build) {
+    if (PutPreviousBack(current, previous) != ModalResult::kOk) return Fallback::kStop;
+    if (files_.FileExists(current)) {
+      if (debug_line_) debug_line_(FormatText("Another build stands under \"%s\" now: starting it", {current}));
+      return Fallback::kStartCurrent;
+    }
+  }
+  if (!files_.FileExists(previous)) return Fallback::kNothingToGoBackTo;
   const ModalResult answer =
       dialogs_.Show({"New build failed",
                      FormatText("The new build \"%s\" %s.\rStart the previous build again?", {current, what_happened}),
                      DialogKind::kConfirmation,
-                     {{ModalResult::kYes, "Start previous"}, {ModalResult::kNo, "Stop"}}});
+                     {{ModalResult::kYes, "Start previous", 'p'}, {ModalResult::kNo, "Stop", 's'}}});
   // Closing the question stops, like Stop, and moves nothing.
-  if (answer != ModalResult::kYes) return ModalResult::kAbort;
-  return MoveIntoPlace(previous, current, current + ".failed", false);
+  if (answer != ModalResult::kYes) return Fallback::kStop;
+  if (MoveIntoPlace(previous, current, current + ".failed", false, previous) != ModalResult::kOk) return Fallback::kStop;
+  return Fallback::kStartCurrent;
 }
 
-ModalResult PendingSwap::Run(const std::string& directory) {
+SwapOutcome PendingSwap::Run(const std::string& directory) {
   const auto [pending, current, previous] = IdeExecutables::In(directory);
   PatientFiles files(files_, clock_);
-  put_in_place_ = false;
-  if (!files_.FileExists(pending)) return ModalResult::kOk;
+  // Which file the pending build is, so that this launcher knows it again if
+  // another one puts it in place while this one waits for the folder.
+  const bool pending_seen = files_.FileExists(pending);
+  std::optional<std::string> pending_build;
+  if (pending_seen) {
+    pending_build = files_.FileIdentity(pending);
+  } else if (files_.FileExists(current) || !files_.FileExists(previous)) {
+    return {};
+  }
 
-  const std::unique_ptr<HeldLock> lock = locks_.Acquire(SwapLockNameFor(directory, files_.FolderIdentity(directory)));
-  // Another launcher may have put the build in place while this one waited.
-  if (!files_.FileExists(pending)) return ModalResult::kOk;
+  const std::unique_ptr<HeldLock> lock = LockFolder(directory);
+  if (!files_.FileExists(pending)) {
+    const ModalResult put_back = PutPreviousBack(current, previous);
+    if (put_back != ModalResult::kOk || !pending_seen) return {put_back};
+    // Another launcher dealt with the build while this one waited: put in
+    // place, it is as new for this launcher as for that one; set aside, not.
+    const std::optional<std::string> build = files_.FileIdentity(current);
+    return {ModalResult::kOk, pending_build.has_value() && build == pending_build, build};
+  }
   files.RemoveMovedAside(previous);
   FileResult read;
   switch (CheckPendingBuild(pending, read)) {
     case PendingBuild::kSetAside:
-      return ModalResult::kOk;
+      return {};
     case PendingBuild::kHeld:
       // Still held after waiting (a build tool still writing it, a scanner):
       // reported before anything has moved, so every build stays where it was.
-      return ReportSwapFailure(FormatText(kCantRename, {pending, current, read.text}));
+      return {ReportSwapFailure(FormatText(kCantRename, {pending, current, read.text}))};
     case PendingBuild::kProgram:
       break;
   }
 
-  if (const ModalResult moved = MoveIntoPlace(pending, current, previous, true); moved != ModalResult::kOk) {
-    return moved;
+  if (const ModalResult moved = MoveIntoPlace(pending, current, previous, true, previous); moved != ModalResult::kOk) {
+    return {moved};
   }
-  put_in_place_ = true;
-  return ModalResult::kOk;
+  return {ModalResult::kOk, true, files_.FileIdentity(current)};
 }
 
 ModalResult PendingSwap::MoveIntoPlace(const std::string& incoming, const std::string& current, const std::string& kept,
-                                       bool kept_may_be_running) {
+                                       bool kept_may_be_running, const std::string& working) {
   PatientFiles files(files_, clock_);
   const bool had_current = files_.FileExists(current);
   if (had_current) {
@@ -117,9 +157,14 @@ ModalResult PendingSwap::MoveIntoPlace(const std::string& incoming, const std::s
     }
   }
   if (const FileResult renamed = files.Rename(incoming, current); !renamed) {
-    const std::string message = FormatText(kCantRename, {incoming, current, renamed.text});
-    // Put the working build back, so the folder keeps an executable under its usual name.
-    if (had_current) files_.RenameFile(kept, current);
+    std::string message = FormatText(kCantRename, {incoming, current, renamed.text});
+    // What was in place goes back under its usual name, patiently: a
+    // scanner may hold it for a moment too.
+    if (had_current) {
+      if (const FileResult back = files.Rename(kept, current); !back) {
+        message += FormatText("\rThe folder has no current build now; the working build is \"%s\".", {working});
+      }
+    }
     return ReportSwapFailure(message);
   }
   return ModalResult::kOk;

@@ -4,8 +4,16 @@
 // and, when a build just put in place fails, puts the previous one back.
 // It needs only the files, the clock for patient retries, the folder lock
 // and the dialogs that report a failure, so it stands on its own.
+//
+// Every step leaves a folder a later start can use: a launcher killed
+// between two renames leaves the pending build or the previous one beside
+// an empty current name, and the next start puts it in place.
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -14,27 +22,54 @@
 
 namespace duviradi {
 
+// What one swap of a folder came to.
+struct SwapOutcome {
+  // kOk to go on; kAbort after a failure it reported.
+  ModalResult result = ModalResult::kOk;
+  // A pending build was put in place: by this launcher, or by another one
+  // while this one waited for the folder.
+  bool put_in_place = false;
+  // The build now in place, when the system can tell one file from another.
+  std::optional<std::string> build = std::nullopt;
+};
+
+// What became of a build that failed at once.
+enum class Fallback {
+  kStartCurrent,       // the previous build is back (by this launcher or another): start it
+  kNothingToGoBackTo,  // no previous build: the failure stands as it is
+  kStop,               // the user chose Stop, or a failure was reported: end with status 1
+};
+
 class PendingSwap {
  public:
-  PendingSwap(FileSystem& files, Clock& clock, Locks& locks, Dialogs& dialogs)
-      : files_(files), clock_(clock), locks_(locks), dialogs_(dialogs) {}
+  using DebugLine = std::function<void(std::string_view line)>;
 
-  // kOk to go on, kAbort after a failure it reported.
-  ModalResult Run(const std::string& directory);
-  // Whether the last Run put a pending build in place.
-  bool PutInPlace() const { return put_in_place_; }
-  // Asks whether to put the previous build back and does so; kOk to start
-  // it, anything else to stop.
-  ModalResult OfferPreviousBuild(const std::string& directory, const std::string& what_happened);
+  PendingSwap(FileSystem& files, Clock& clock, Locks& locks, Dialogs& dialogs, DebugLine debug_line = {})
+      : files_(files), clock_(clock), locks_(locks), dialogs_(dialogs), debug_line_(std::move(debug_line)) {}
+
+  SwapOutcome Run(const std::string& directory);
+  // `failed_build` is the build that failed as `Run` gave it. Under the
+  // folder's lock, so that questions about one folder come one at a time:
+  // when another launcher has already put a different build in place, that
+  // one is started without asking; otherwise the user is asked whether to
+  // put the previous build back.
+  Fallback OfferPreviousBuild(const std::string& directory, const std::string& what_happened,
+                              const std::optional<std::string>& failed_build);
 
  private:
+  std::unique_ptr<HeldLock> LockFolder(const std::string& directory);
   ModalResult ReportSwapFailure(const std::string& message);
+  // With no current build but a previous one (a launcher killed between the
+  // renames of a swap's way back or of "Start previous"), the previous build
+  // goes back under the current name. kOk also when there is nothing to do.
+  ModalResult PutPreviousBack(const std::string& current, const std::string& previous);
   // Moves `incoming` to `current`, keeping what was there as `kept` (an
   // earlier `kept` deleted first, or moved aside while a program runs from
   // it). Each step waits out a file held for a moment; a failure is reported
-  // with the working build put back under `current`.
+  // with what was in place put back under `current`, or, when even that
+  // fails, naming `working`, where the build that works now is.
   ModalResult MoveIntoPlace(const std::string& incoming, const std::string& current, const std::string& kept,
-                            bool kept_may_be_running);
+                            bool kept_may_be_running, const std::string& working);
   // Renames a pending file that is not a whole program out of the way and
   // tells the user (kSetAside); kHeld when another program keeps it from
   // being read even after waiting, `read` saying why.
@@ -45,7 +80,7 @@ class PendingSwap {
   Clock& clock_;
   Locks& locks_;
   Dialogs& dialogs_;
-  bool put_in_place_ = false;
+  DebugLine debug_line_;
 };
 
 }  // namespace duviradi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ enum class ModalResult { kOk = 1, kCancel = 2, kAbort = 3, kYes = 6, kNo = 7 };
 struct DialogButton {
   ModalResult modal_result = ModalResult::kOk;
   std::string caption;  // empty: the standard caption of that button
+  // The letter of the caption that Alt (or the letter alone) presses,
+  // shown underlined; 0: none of our choosing.
+  char access_key = 0;
 };
 
 struct Dialog {
@@ -20,6 +24,8 @@ struct Dialog {
   std::string text;
   DialogKind kind = DialogKind::kError;
   std::vector<DialogButton> buttons;
+  // The button Enter presses; nothing: the first.
+  std::optional<ModalResult> default_button = std::nullopt;
 };
 
 class Dialogs {

@@ -73,6 +73,10 @@ class FileSystem {
   // name, a "\\?\" prefix, another letter case); nothing when the system
   // can't tell.
   virtual std::optional<std::string> FolderIdentity(const std::string& path) = 0;
+  // The same for a file: a text that follows the file through renames and
+  // differs for another file; nothing when it is missing or the system
+  // can't tell.
+  virtual std::optional<std::string> FileIdentity(const std::string& path) = 0;
   // Full paths of the files whose names match `pattern` ("C:\x\a.*.exe",
   // one "*" in the name part).
   virtual std::vector<std::string> FilesMatching(const std::string& pattern) = 0;

@@ -8,10 +8,19 @@
 
 namespace duviradi {
 
-// Raised when the IDE cannot be started; the text is for the user.
+// Raised when the IDE cannot be started; the text is for the user. The
+// cause tells a program that can't run from a command line Windows refuses
+// (a user opening thousands of files), which no other build would mend.
 class ProcessStartError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum class Cause { kProgram, kCommandLine };
+
+  explicit ProcessStartError(const std::string& text, Cause cause = Cause::kProgram)
+      : std::runtime_error(text), cause_(cause) {}
+  Cause WhatFailed() const { return cause_; }
+
+ private:
+  Cause cause_;
 };
 
 class RunningProcess {

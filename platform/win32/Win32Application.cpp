@@ -41,6 +41,21 @@ std::wstring StandardButtonCaption(ModalResult modal_result) {
   return L"?";
 }
 
+// Marks the first occurrence of `key` (in either case) as the caption's
+// access key; the caption's text stays as it is.
+std::wstring WithAccessKey(std::wstring caption, char key) {
+  if (key == 0) return caption;
+  const auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+  const wchar_t wanted = fold(static_cast<wchar_t>(static_cast<unsigned char>(key)));
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (fold(caption[i]) == wanted) {
+      caption.insert(i, 1, L'&');
+      break;
+    }
+  }
+  return caption;
+}
+
 // The dialog's answer is the pressed button's id: the two sets of values
 // must stay one.
 static_assert(static_cast<int>(ModalResult::kOk) == IDOK && static_cast<int>(ModalResult::kCancel) == IDCANCEL &&
@@ -106,7 +121,8 @@ int Win32Application::ScreenDpi() {
 ModalResult Win32Application::Show(const Dialog& dialog) {
   std::vector<std::wstring> captions;
   for (const DialogButton& button : dialog.buttons) {
-    captions.push_back(button.caption.empty() ? StandardButtonCaption(button.modal_result) : Widen(button.caption));
+    captions.push_back(button.caption.empty() ? StandardButtonCaption(button.modal_result)
+                                              : WithAccessKey(Widen(button.caption), button.access_key));
   }
   std::vector<TASKDIALOG_BUTTON> buttons;
   for (std::size_t i = 0; i < dialog.buttons.size(); ++i) {
@@ -132,7 +148,9 @@ ModalResult Win32Application::Show(const Dialog& dialog) {
   config.pszContent = text.c_str();
   config.cButtons = static_cast<UINT>(buttons.size());
   config.pButtons = buttons.data();
-  config.nDefaultButton = buttons.empty() ? 0 : buttons.front().nButtonID;
+  config.nDefaultButton = dialog.default_button ? static_cast<int>(*dialog.default_button)
+                          : buttons.empty()      ? 0
+                                                 : buttons.front().nButtonID;
   switch (dialog.kind) {
     case DialogKind::kError:
       config.pszMainIcon = TD_ERROR_ICON;

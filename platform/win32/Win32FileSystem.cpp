@@ -118,18 +118,28 @@ FileResult Win32FileSystem::ReadHead(const std::string& path, std::size_t max_by
   return {};
 }
 
-std::optional<std::string> Win32FileSystem::FolderIdentity(const std::string& path) {
-  // Backup semantics open a folder; no access right is asked for, only its
-  // attributes, so nothing another program does with it is in the way.
-  const UniqueFileHandle folder(CreateFileW(Widen(path).c_str(), FILE_READ_ATTRIBUTES,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+namespace {
+
+// Volume serial number and file index: the same through every name of one
+// file or folder, kept by a rename. Backup semantics open a folder; no access
+// right is asked for, only its attributes, so nothing another program does
+// with it (a running IDE, a scanner) is in the way.
+std::optional<std::string> IdentityOf(const std::string& path, bool folder) {
+  const UniqueFileHandle entry(CreateFileW(Widen(path).c_str(), FILE_READ_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!folder || !GetFileInformationByHandle(folder.Get(), &info)) return std::nullopt;
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::nullopt;
+  if (!entry || !GetFileInformationByHandle(entry.Get(), &info)) return std::nullopt;
+  if (((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder) return std::nullopt;
   return HexDigits(info.dwVolumeSerialNumber, 8, false) + HexDigits(info.nFileIndexHigh, 8, false) +
          HexDigits(info.nFileIndexLow, 8, false);
 }
+
+}  // namespace
+
+std::optional<std::string> Win32FileSystem::FolderIdentity(const std::string& path) { return IdentityOf(path, true); }
+
+std::optional<std::string> Win32FileSystem::FileIdentity(const std::string& path) { return IdentityOf(path, false); }
 
 std::vector<std::string> Win32FileSystem::FilesMatching(const std::string& pattern) {
   std::vector<std::string> found;

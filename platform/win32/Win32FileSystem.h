@@ -15,6 +15,7 @@ class Win32FileSystem : public FileSystem {
   bool ClearReadOnly(const std::string& path) override;
   FileResult ReadHead(const std::string& path, std::size_t max_bytes, FileHead& head) override;
   std::optional<std::string> FolderIdentity(const std::string& path) override;
+  std::optional<std::string> FileIdentity(const std::string& path) override;
   std::vector<std::string> FilesMatching(const std::string& pattern) override;
   std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) override;
 };

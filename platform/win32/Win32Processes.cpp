@@ -34,7 +34,8 @@ std::unique_ptr<RunningProcess> Win32Processes::Start(const std::string& program
   // Counted here, where the text becomes UTF-16, rather than guessed before.
   if (writable.size() > kMaxCommandLineLength) {
     throw ProcessStartError("Its command line is " + std::to_string(writable.size()) +
-                            " characters long; Windows accepts at most " + std::to_string(kMaxCommandLineLength) + ".");
+                            " characters long; Windows accepts at most " + std::to_string(kMaxCommandLineLength) + ".",
+                            ProcessStartError::Cause::kCommandLine);
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -87,7 +87,8 @@ std::string FakeFileSystem::Key(const std::string& path) {
 }
 
 void FakeFileSystem::AddFile(const std::string& path, std::string content, FileTime time) {
-  files_[Key(path)] = {std::move(content), time};
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
+  files_[Key(path)] = {std::move(content), time, next_id_++};
 }
 
 std::string FakeFileSystem::Content(const std::string& path) const {
@@ -108,6 +109,15 @@ std::optional<std::string> FakeFileSystem::FolderIdentity(const std::string& pat
     if (Key(folder) == Key(path)) return identity;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> FakeFileSystem::FileIdentity(const std::string& path) {
+  Before("identity", path);
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
+  looked_at.push_back("identity " + path);
+  const auto found = files_.find(Key(path));
+  if (found == files_.end()) return std::nullopt;
+  return "file-" + std::to_string(found->second.id);
 }
 
 bool FakeFileSystem::DirectoryExists(const std::string& path) {
@@ -277,7 +287,7 @@ std::unique_ptr<RunningProcess> FakeProcesses::Start(const std::string& program,
   if (start_error) {
     const std::string reason = *start_error;
     start_error.reset();
-    throw ProcessStartError(reason);
+    throw ProcessStartError(reason, start_error_cause);
   }
   runs.push_back({program, command_line, clock_.ticks});
   if (on_start) on_start();

@@ -40,6 +40,7 @@ class FakeFileSystem : public FileSystem {
   struct File {
     std::string content;
     FileTime time;
+    int id = 0;  // follows the file through renames, as a file index does
   };
 
   void AddFile(const std::string& path, std::string content = "", FileTime time = {2026, 1, 1, 12, 0, 0});
@@ -78,6 +79,7 @@ class FakeFileSystem : public FileSystem {
   bool ClearReadOnly(const std::string& path) override;
   FileResult ReadHead(const std::string& path, std::size_t max_bytes, FileHead& head) override;
   std::optional<std::string> FolderIdentity(const std::string& path) override;
+  std::optional<std::string> FileIdentity(const std::string& path) override;
   std::vector<std::string> FilesMatching(const std::string& pattern) override;
   std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) override;
 
@@ -107,6 +109,7 @@ class FakeFileSystem : public FileSystem {
   // Two launchers of a test may run on two threads; the hook runs outside it.
   std::recursive_mutex mutex_;
   std::map<std::string, File> files_;
+  int next_id_ = 1;
   std::set<std::string> directories_;
   std::map<std::string, FileLock> locked_;
   std::set<std::string> running_;
@@ -173,6 +176,7 @@ class FakeProcesses : public Processes {
 
   std::deque<std::optional<std::uint32_t>> exit_statuses;  // one per start; nothing: the wait fails
   std::optional<std::string> start_error;                  // the next start fails with this reason
+  ProcessStartError::Cause start_error_cause = ProcessStartError::Cause::kProgram;
   std::vector<Run> runs;
   std::vector<std::int32_t> awaited_processes;
   std::function<void()> on_start;  // called as each child starts

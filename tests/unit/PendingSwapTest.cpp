@@ -33,8 +33,9 @@ class SwapPendingExecutableTest : public ::testing::TestWithParam<SwapCase> {
 TEST_P(SwapPendingExecutableTest, MovesThePendingBuildIntoPlace) {
   const SwapCase& c = GetParam();
   Lay(c.pending, c.current, c.previous);
-  EXPECT_EQ(swap.Run(kDir), ModalResult::kOk);
-  EXPECT_EQ(swap.PutInPlace(), c.pending);
+  const SwapOutcome outcome = swap.Run(kDir);
+  EXPECT_EQ(outcome.result, ModalResult::kOk);
+  EXPECT_EQ(outcome.put_in_place, c.pending);
   EXPECT_FALSE(c.pending && fake.files.Has(kPending));
   EXPECT_EQ(ContentOrEmpty(kCurrent), c.current_after);
   EXPECT_EQ(ContentOrEmpty(kPrevious), c.previous_after);
