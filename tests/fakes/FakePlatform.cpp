@@ -289,13 +289,16 @@ std::unique_ptr<RunningProcess> FakeProcesses::Start(const std::string& program,
     start_error.reset();
     throw ProcessStartError(reason, start_error_cause);
   }
-  runs.push_back({program, command_line, clock_.ticks});
-  if (on_start) on_start();
+  // The status is the started build's, decided before anything else happens.
   std::optional<std::uint32_t> status = 0;
-  if (!exit_statuses.empty()) {
+  if (exit_status_of) {
+    status = exit_status_of(program);
+  } else if (!exit_statuses.empty()) {
     status = exit_statuses.front();
     exit_statuses.pop_front();
   }
+  runs.push_back({program, command_line, clock_.ticks});
+  if (on_start) on_start();
   return std::make_unique<FakeRunningProcess>(status, on_wait);
 }
 

@@ -175,6 +175,9 @@ class FakeProcesses : public Processes {
   };
 
   std::deque<std::optional<std::uint32_t>> exit_statuses;  // one per start; nothing: the wait fails
+  // When set, decides each run's status in place of `exit_statuses` (a
+  // broken build crashes whichever launcher starts it).
+  std::function<std::optional<std::uint32_t>(const std::string& program)> exit_status_of;
   std::optional<std::string> start_error;                  // the next start fails with this reason
   ProcessStartError::Cause start_error_cause = ProcessStartError::Cause::kProgram;
   std::vector<Run> runs;

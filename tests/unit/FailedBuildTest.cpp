@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "tests/unit/LauncherFixture.h"
 
 namespace duviradi::testkit {
@@ -232,6 +236,198 @@ TEST_F(FailedBuildTest, RenameThatFailsIsReportedAndLeavesAnExecutableInPlace) {
             "Can't rename \"" + kDefaultPrevious + "\" to \"" + kDefaultExe + "\"\rSharing violation.");
   EXPECT_EQ(fake.processes.runs.size(), 1u);
   EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
+}
+
+// A build that asks for a restart is not proven by that: it is new until one
+// of its runs has lasted, whichever pass of the loop that run was.
+TEST_F(FailedBuildTest, BuildStaysNewUntilARunOfItLasts) {
+  const struct {
+    const char* name;
+    std::vector<std::uint32_t> lifetimes_ms;  // of the runs before the crash, each ending with 99
+    bool asks;
+  } cases[] = {
+      {"one quick restart", {2000}, true},
+      {"two quick restarts", {2000, 9999}, true},
+      {"a run that lasted, then a restart", {10000}, false},
+      {"a quick restart after one that lasted", {10000, 2000}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LauncherRig rig;
+    rig.SetArguments("--nsc");
+    rig.fake.files.AddProgram(kDefaultPending, "new");
+    rig.fake.files.AddProgram(kDefaultExe, "cur");
+    for (std::size_t i = 0; i < c.lifetimes_ms.size(); ++i) rig.fake.processes.exit_statuses.push_back(99);
+    rig.fake.processes.exit_statuses.push_back(0xC0000005u);
+    rig.fake.processes.exit_statuses.push_back(0);
+    std::size_t waits = 0;
+    rig.fake.processes.on_wait = [&] {
+      if (waits < c.lifetimes_ms.size()) rig.fake.clock.ticks += c.lifetimes_ms[waits] - kStartPauseMs;
+      ++waits;
+    };
+    rig.fake.application.answers = {ModalResult::kYes};
+    std::vector<std::string> started;
+    rig.fake.processes.on_start = [&] { started.push_back(rig.fake.files.Content(kDefaultExe)); };
+    EXPECT_EQ(rig.StartAndRun(), 0);
+    EXPECT_EQ(rig.fake.application.dialogs.size(), c.asks ? 1u : 0u);
+    std::vector<std::string> expected(c.lifetimes_ms.size() + 1, "new");
+    if (c.asks) expected.push_back("cur");
+    EXPECT_EQ(started, expected);
+    // Unasked, the broken build stays in place and the good one unused beside it.
+    EXPECT_EQ(rig.fake.files.Content(kDefaultExe), c.asks ? "cur" : "new");
+    EXPECT_EQ(rig.fake.files.Content(c.asks ? kLauncherFailed : kDefaultPrevious), c.asks ? "new" : "cur");
+  }
+}
+
+// Windows refuses a command line that long (a user opening thousands of
+// files): no build would start with it, so the new one is not blamed.
+TEST_F(FailedBuildTest, CommandLineTooLongIsReportedAsItIsAndMovesNothing) {
+  fake.processes.start_error = "Its command line is 32767 characters long; Windows accepts at most 32766.";
+  fake.processes.start_error_cause = ProcessStartError::Cause::kCommandLine;
+  try {
+    StartAndRun();
+    ADD_FAILURE() << "the start's failure was not raised";
+  } catch (const ProcessStartError& error) {
+    EXPECT_EQ(std::string(error.what()), "Can't start the DuvirADI executable \"" + kDefaultExe +
+                                             "\"\rIts command line is 32767 characters long; Windows accepts at "
+                                             "most 32766.");
+  }
+  EXPECT_TRUE(fake.application.dialogs.empty());
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
+}
+
+// Explorer opening several files at once: three launchers, one pending build
+// that crashes at its start. The first swaps while the other two wait for
+// the folder; each of them then runs the build it found put in place.
+struct CrowdCase {
+  const char* name;
+  ModalResult answer;  // every launcher's answer to the question
+  int exit_status;     // every launcher's
+  std::size_t questions;
+  std::vector<std::string> builds_after;  // current, previous, failed
+};
+
+class CrowdTest : public ::testing::TestWithParam<CrowdCase> {};
+
+TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
+  const CrowdCase& c = GetParam();
+  FakeFileSystem files;
+  FakeLocks locks;
+  files.AddProgram(kDefaultPending, "new");
+  files.AddProgram(kDefaultExe, "cur");
+  std::vector<std::unique_ptr<LauncherRig>> rigs;
+  for (int i = 0; i < 3; ++i) {
+    auto rig = std::make_unique<LauncherRig>(files, locks);
+    // No splash: the one splash variable is the process's, and here three launchers share a process.
+    rig->SetArguments("--nsc");
+    rig->fake.application.answers = {c.answer};
+    rig->fake.processes.exit_status_of = [&files](const std::string& program) -> std::optional<std::uint32_t> {
+      return files.Content(program) == "new" ? 0xC0000005u : 0u;
+    };
+    rigs.push_back(std::move(rig));
+  }
+  // The other two start once the first holds the folder, and it goes on
+  // once both wait for it. Each IDE crashes as it starts, and the first
+  // answer comes once all three have started, as on a desktop where the
+  // user reads the question for a moment.
+  std::mutex mutex;
+  std::condition_variable changed;
+  int waiting = 0;
+  int starts = 0;
+  std::vector<std::vector<std::string>> started(3);
+  for (std::size_t i = 0; i < 3; ++i) {
+    rigs[i]->fake.processes.on_start = [&, i] {
+      started[i].push_back(files.Content(kDefaultExe));
+      std::unique_lock<std::mutex> lock(mutex);
+      ++starts;
+      changed.notify_all();
+      changed.wait(lock, [&] { return starts >= 3; });
+    };
+  }
+  locks.on_wait = [&](const std::string&) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    ++waiting;
+    changed.notify_all();
+  };
+  std::vector<int> statuses(3, -1);
+  std::vector<std::thread> others;
+  const auto first_thread = std::this_thread::get_id();
+  files.before_call = [&](const std::string& call, const std::string&) {
+    if (call != "rename" || std::this_thread::get_id() != first_thread || !others.empty()) return;
+    for (std::size_t i = 1; i < 3; ++i) others.emplace_back([&, i] { statuses[i] = rigs[i]->StartAndRun(); });
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return waiting >= 2; });
+  };
+  statuses[0] = rigs[0]->StartAndRun();
+  for (std::thread& other : others) other.join();
+
+  std::size_t questions = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE("launcher " + std::to_string(i));
+    EXPECT_EQ(statuses[i], c.exit_status);
+    EXPECT_EQ(started[i].front(), "new");
+    EXPECT_EQ(started[i].back(), c.answer == ModalResult::kYes ? "cur" : "new");
+    for (const Dialog& dialog : rigs[i]->fake.application.dialogs) EXPECT_EQ(dialog.caption, "New build failed");
+    questions += rigs[i]->fake.application.dialogs.size();
+  }
+  EXPECT_EQ(questions, c.questions);
+  const auto content = [&files](const std::string& path) { return files.Has(path) ? files.Content(path) : ""; };
+  EXPECT_EQ((std::vector<std::string>{content(kDefaultExe), content(kDefaultPrevious), content(kLauncherFailed)}),
+            c.builds_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CrowdTest,
+    ::testing::Values(CrowdCase{"StartPreviousIsAskedOnceAndServesAll", ModalResult::kYes, 0, 1, {"cur", "", "new"}},
+                      CrowdCase{"StopIsEachLaunchersOwnAnswer", ModalResult::kNo, 1, 3, {"new", "cur", ""}}),
+    [](const ::testing::TestParamInfo<CrowdCase>& info) { return std::string(info.param.name); });
+
+// Every button of a question has a letter of its own to press it with.
+TEST(QuestionKeysTest, EveryButtonOfEachQuestionHasAnAccessKeyOfItsOwn) {
+  std::vector<Dialog> questions;
+  {
+    LauncherRig rig;  // a new build that crashes
+    rig.SetArguments("--nsc");
+    rig.fake.files.AddProgram(kDefaultPending, "new");
+    rig.fake.files.AddProgram(kDefaultExe, "cur");
+    rig.fake.processes.exit_statuses = {0xC0000005u};
+    rig.StartAndRun();
+    questions.insert(questions.end(), rig.fake.application.dialogs.begin(), rig.fake.application.dialogs.end());
+  }
+  {
+    LauncherRig rig;  // an IDE that keeps asking for a restart
+    rig.SetArguments("--nsc");
+    rig.fake.files.AddProgram(kDefaultExe, "cur");
+    rig.fake.processes.exit_statuses = {99, 99, 99, 99, 99};
+    rig.StartAndRun();
+    questions.insert(questions.end(), rig.fake.application.dialogs.begin(), rig.fake.application.dialogs.end());
+  }
+  {
+    LauncherRig rig;  // the user's own build older than the installed one
+    rig.SetArguments("--nsc");
+    rig.fake.files.AddProgram(kDefaultExe, "installed", {2026, 2, 1, 0, 0, 0});
+    rig.fake.files.AddProgram(kCustomExe, "users", {2026, 1, 1, 0, 0, 0});
+    rig.StartAndRun();
+    questions.insert(questions.end(), rig.fake.application.dialogs.begin(), rig.fake.application.dialogs.end());
+  }
+  ASSERT_EQ(questions.size(), 3u);
+  const std::map<ModalResult, std::string> standard = {{ModalResult::kAbort, "Abort"}};
+  for (const Dialog& question : questions) {
+    SCOPED_TRACE(question.caption);
+    std::string keys;
+    for (const DialogButton& button : question.buttons) {
+      const std::string caption = button.caption.empty() ? standard.at(button.modal_result) : button.caption;
+      const char key = LowerAscii(button.access_key);
+      EXPECT_NE(key, 0) << caption;
+      EXPECT_NE(UpperAsciiText(caption).find(UpperAscii(key)), std::string::npos) << caption;
+      EXPECT_EQ(keys.find(key), std::string::npos) << caption;
+      keys += key;
+    }
+  }
+  // Enter starts nothing of what keeps going wrong; elsewhere it takes the first button.
+  EXPECT_EQ(questions[0].default_button, std::nullopt);
+  EXPECT_EQ(questions[1].default_button, ModalResult::kNo);
+  EXPECT_EQ(questions[2].default_button, std::nullopt);
 }
 
 }  // namespace

@@ -136,6 +136,41 @@ TEST_F(SwapResilienceTest, LastStepFailingPutsTheWorkingBuildBack) {
   EXPECT_EQ(fake.files.Content(kPending), "new");
 }
 
+// When the working build can't go back at once either, it goes back once
+// free; when it can't at all, the user learns where it is.
+TEST_F(SwapResilienceTest, WorkingBuildGoesBackPatientlyOrTheUserLearnsWhereItIs) {
+  const struct {
+    const char* name;
+    FileError kind;
+    int failures;
+    const char* current_after;
+    std::string said;
+  } cases[] = {
+      {"held for a moment", FileError::kInUse, 2, "cur", ""},
+      {"refused", FileError::kOther, -1, "",
+       "\rThe folder has no current build now; the working build is \"" + kPrevious + "\"."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LauncherRig rig;
+    FakeFileSystem& files = rig.fake.files;
+    files.AddProgram(kPending, "new");
+    files.AddProgram(kCurrent, "cur");
+    files.AddProgram(kPrevious, "old");
+    files.Lock(kPending, "Access denied.", FileError::kOther, 2);
+    // The working build is held from the moment the last rename is tried.
+    files.before_call = [&](const std::string& call, const std::string& path) {
+      if (call == "rename" && path == kPending) files.Lock(kPrevious, "Sharing violation.", c.kind, c.failures);
+    };
+    EXPECT_EQ(rig.manager->SwapPendingExecutable(kDir), ModalResult::kAbort);
+    ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
+    EXPECT_EQ(rig.fake.application.dialogs[0].text,
+              "Can't rename \"" + kPending + "\" to \"" + kCurrent + "\"\rAccess denied." + c.said);
+    EXPECT_EQ(files.Has(kCurrent) ? files.Content(kCurrent) : "", c.current_after);
+    EXPECT_EQ(files.Content(kPending), "new");
+  }
+}
+
 TEST_F(SwapResilienceTest, ReadOnlyBuildsDoNotBlockLaterUpdates) {
   fake.files.AddProgram(kPending, "first");
   fake.files.SetReadOnly(kPending);
@@ -350,6 +385,8 @@ TEST_P(RestartLoopTest, FiveQuickRestartsInARowAskTheUser) {
   EXPECT_EQ(question.buttons[0].caption, "Start again");
   EXPECT_EQ(question.buttons[1].caption, "Stop");
   EXPECT_EQ(question.buttons[1].modal_result, ModalResult::kNo);
+  // Enter stops: it must not go on with what keeps going wrong.
+  EXPECT_EQ(question.default_button, ModalResult::kNo);
 }
 
 const std::vector<bool> kFiveQuick(5, true);
