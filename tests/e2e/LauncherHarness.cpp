@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -226,7 +227,7 @@ LauncherResult Sandbox::Run(const std::string& arguments, const DialogAnswer& an
   const RunEnvironment environment(*this, options.environment);
   const StartedLauncher launcher = StartLauncher(*this, arguments, options);
   LauncherResult result;
-  WatchUntilEnd(launcher.process.Get(), launcher.id, answer, options.timeout_ms, result);
+  WatchUntilEnd(launcher.process.Get(), launcher.id, answer, options, result);
   result.exit_code = ExitCodeOf(launcher.process);
   result.runs = ReadRecord();
   return result;
@@ -259,8 +260,68 @@ TogetherResult Sandbox::RunTogether(int count, const std::string& arguments, std
   return result;
 }
 
-void Sandbox::WatchUntilEnd(HANDLE process, DWORD process_id, const DialogAnswer& answer, std::uint32_t timeout_ms,
+std::size_t CrowdResult::DialogCount() const {
+  std::size_t count = 0;
+  for (const auto& seen : dialogs) count += seen.size();
+  return count;
+}
+
+CrowdResult Sandbox::RunCrowd(const std::vector<std::string>& arguments, const std::function<void()>& started,
+                              const DialogAnswer& answer, std::size_t answer_after_runs, std::uint32_t timeout_ms) {
+  const RunEnvironment environment(*this, {});
+  std::vector<StartedLauncher> launchers;
+  for (const std::string& each : arguments) launchers.push_back(StartLauncher(*this, each, {}));
+  if (started) started();
+  CrowdResult result;
+  result.dialogs.resize(launchers.size());
+  std::vector<bool> ended(launchers.size(), false);
+  std::map<HWND, DWORD> pressed_at;
+  std::map<HWND, int> answers;
+  const DWORD began = GetTickCount();
+  for (std::size_t running = launchers.size(); running > 0;) {
+    Sleep(20);
+    const std::string record = ReadFile("ide-record.txt");
+    const bool may_answer = static_cast<std::size_t>(std::count(record.begin(), record.end(), '\n')) >= answer_after_runs;
+    for (std::size_t i = 0; i < launchers.size(); ++i) {
+      if (ended[i]) continue;
+      if (WaitForSingleObject(launchers[i].process.Get(), 0) != WAIT_TIMEOUT) {
+        ended[i] = true;
+        --running;
+        continue;
+      }
+      if (!may_answer) continue;
+      auto dialog = FindDialog(launchers[i].id);
+      if (!dialog) continue;
+      const auto earlier = pressed_at.find(dialog->window);
+      if (earlier != pressed_at.end() && GetTickCount() - earlier->second < 1000) continue;
+      if (earlier == pressed_at.end()) {
+        Sleep(300);  // settled, as a user reads it
+        dialog = FindDialog(launchers[i].id);
+        if (!dialog) continue;
+        answers[dialog->window] = answer ? answer(*dialog) : dialog->buttons.front().id;
+        result.dialogs[i].push_back(*dialog);
+      }
+      PressButton(*dialog, answers[dialog->window]);
+      pressed_at[dialog->window] = GetTickCount();
+    }
+    if (GetTickCount() - began > timeout_ms) {
+      for (std::size_t i = 0; i < launchers.size(); ++i) {
+        if (ended[i]) continue;
+        ++result.stuck;
+        TerminateProcess(launchers[i].process.Get(), 255);
+        WaitForSingleObject(launchers[i].process.Get(), 5000);
+      }
+      break;
+    }
+  }
+  for (const StartedLauncher& launcher : launchers) result.exit_codes.push_back(ExitCodeOf(launcher.process));
+  result.runs = ReadRecord();
+  return result;
+}
+
+void Sandbox::WatchUntilEnd(HANDLE process, DWORD process_id, const DialogAnswer& answer, const RunOptions& options,
                             LauncherResult& result) const {
+  const std::uint32_t timeout_ms = options.timeout_ms;
   const DWORD started = GetTickCount();
   std::map<HWND, DWORD> pressed_at;
   bool splash_visible = false;
@@ -276,6 +337,12 @@ void Sandbox::WatchUntilEnd(HANDLE process, DWORD process_id, const DialogAnswer
     const DWORD waited = WaitForSingleObject(process, 20);
     sample_splash();
     if (waited != WAIT_TIMEOUT) break;
+    if (options.kill_when && options.kill_when()) {
+      TerminateProcess(process, 255);
+      WaitForSingleObject(process, 5000);
+      result.killed = true;
+      break;
+    }
     if (GetTickCount() - started > timeout_ms) {
       TerminateProcess(process, 255);
       WaitForSingleObject(process, 5000);

@@ -38,6 +38,7 @@ struct SplashSample {
 struct LauncherResult {
   std::uint32_t exit_code = 0;
   bool timed_out = false;
+  bool killed = false;  // by RunOptions::kill_when
   std::vector<IdeRun> runs;
   std::vector<DialogEvent> dialogs;
   std::vector<SplashSample> splash;  // every change of the splash window's visibility
@@ -58,12 +59,25 @@ struct TogetherResult {
 // Answers a dialog with a button id; the default presses the first button.
 using DialogAnswer = std::function<int(const DialogSeen&)>;
 
+// Launchers that ran side by side, each answering its own dialogs.
+struct CrowdResult {
+  std::vector<std::uint32_t> exit_codes;
+  std::vector<std::vector<DialogSeen>> dialogs;  // per launcher, in order
+  int stuck = 0;                                 // still running at the time-out (then ended)
+  std::vector<IdeRun> runs;
+
+  std::size_t DialogCount() const;
+};
+
 struct RunOptions {
   std::string working_directory;                   // relative to the sandbox; "" = its root
   std::string launcher_folder;                     // where the launcher was installed
   std::string root;                                // the sandbox under another name; "" = Root()
   std::map<std::string, std::string> environment;  // set for this run only
   std::uint32_t timeout_ms = 60000;
+  // Asked every 20 ms while the launcher runs: true kills it there, as a
+  // user ending it in the task manager would.
+  std::function<bool()> kill_when;
 };
 
 class Sandbox {
@@ -97,11 +111,17 @@ class Sandbox {
   // drive letter), every second launcher is started through that name.
   TogetherResult RunTogether(int count, const std::string& arguments, std::uint32_t timeout_ms = 30000,
                              const std::string& other_root = "");
+  // Starts one launcher per entry of `arguments` at once, calls `started`
+  // (which may hold them up, say by holding a lock they need), then answers
+  // every dialog of every launcher, but only once the stand-in has recorded
+  // `answer_after_runs` starts, and waits for all.
+  CrowdResult RunCrowd(const std::vector<std::string>& arguments, const std::function<void()>& started,
+                       const DialogAnswer& answer, std::size_t answer_after_runs, std::uint32_t timeout_ms = 60000);
   // What the stand-in recorded, one entry per start.
   std::vector<IdeRun> ReadRecord() const;
 
  private:
-  void WatchUntilEnd(HANDLE process, DWORD process_id, const DialogAnswer& answer, std::uint32_t timeout_ms,
+  void WatchUntilEnd(HANDLE process, DWORD process_id, const DialogAnswer& answer, const RunOptions& options,
                      LauncherResult& result) const;
 
   std::string root_;

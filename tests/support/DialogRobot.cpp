@@ -27,6 +27,16 @@ std::string WithoutAccelerators(std::string caption) {
   return plain;
 }
 
+char AccessKeyOf(const std::string& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (caption[i + 1] != '&') return caption[i + 1];
+      ++i;
+    }
+  }
+  return 0;
+}
+
 struct Search {
   DWORD process_id;
   const wchar_t* class_name;
@@ -48,7 +58,9 @@ BOOL CALLBACK ReadChild(HWND child, LPARAM lparam) {
   auto* dialog = reinterpret_cast<DialogSeen*>(lparam);
   const std::wstring class_name = ClassOf(child);
   if (class_name == L"Button") {
-    dialog->buttons.push_back({GetDlgCtrlID(child), WithoutAccelerators(TextOf(child))});
+    const std::string text = TextOf(child);
+    const bool is_default = (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    dialog->buttons.push_back({GetDlgCtrlID(child), WithoutAccelerators(text), AccessKeyOf(text), is_default});
   } else if (class_name == L"Static") {
     const LONG style = GetWindowLongW(child, GWL_STYLE);
     if ((style & SS_TYPEMASK) == SS_ICON) {
@@ -72,6 +84,13 @@ std::vector<std::string> DialogSeen::ButtonCaptions() const {
   std::vector<std::string> captions;
   for (const DialogButtonSeen& button : buttons) captions.push_back(button.caption);
   return captions;
+}
+
+int DialogSeen::DefaultButton() const {
+  for (const DialogButtonSeen& button : buttons) {
+    if (button.is_default) return button.id;
+  }
+  return 0;
 }
 
 std::optional<DialogSeen> FindDialog(DWORD process_id) {

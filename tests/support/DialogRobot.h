@@ -14,6 +14,8 @@ namespace duviradi::testkit {
 struct DialogButtonSeen {
   int id;
   std::string caption;  // without the "&" accelerator marks
+  char access_key = 0;  // the letter marked with "&", as written; 0: none
+  bool is_default = false;  // the one Enter presses
 };
 
 struct DialogSeen {
@@ -27,6 +29,8 @@ struct DialogSeen {
   // All static texts joined with "\n", for searching.
   std::string AllText() const;
   std::vector<std::string> ButtonCaptions() const;
+  // The id of the button Enter presses, 0 when none.
+  int DefaultButton() const;
 };
 
 // The first visible dialog box (class #32770) of the process, if any.

@@ -279,6 +279,40 @@ TEST_F(FailedBuildTest, BuildStaysNewUntilARunOfItLasts) {
   }
 }
 
+// The build put back is the one that worked: it is on trial no more, and
+// what it does is its own.
+TEST_F(FailedBuildTest, PreviousBuildPutBackIsNotOnTrial) {
+  const struct {
+    const char* name;
+    bool start_fails;  // the previous build can't be started either
+    int exit_status;
+    std::size_t runs;
+  } cases[] = {
+      {"restarts, then crashes", false, 0, 3},
+      {"can't start", true, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LauncherRig rig;
+    rig.SetArguments("--nsc");
+    rig.fake.files.AddProgram(kDefaultPending, "new");
+    rig.fake.files.AddProgram(kDefaultExe, "cur");
+    rig.fake.processes.exit_statuses = {0xC0000005u, 99, 0xC0000005u};
+    rig.fake.processes.on_start = [&] {
+      if (c.start_fails && rig.fake.processes.runs.size() == 1) rig.fake.processes.start_error = "Access denied.";
+    };
+    rig.fake.application.answers = {ModalResult::kYes, ModalResult::kYes};
+    if (c.start_fails) {
+      EXPECT_THROW(rig.StartAndRun(), ProcessStartError);
+    } else {
+      EXPECT_EQ(rig.StartAndRun(), c.exit_status);
+    }
+    EXPECT_EQ(rig.fake.application.dialogs.size(), 1u);
+    EXPECT_EQ(rig.fake.processes.runs.size(), c.runs);
+    EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "cur");
+  }
+}
+
 // Windows refuses a command line that long (a user opening thousands of
 // files): no build would start with it, so the new one is not blamed.
 TEST_F(FailedBuildTest, CommandLineTooLongIsReportedAsItIsAndMovesNothing) {
@@ -315,11 +349,12 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
   FakeLocks locks;
   files.AddProgram(kDefaultPending, "new");
   files.AddProgram(kDefaultExe, "cur");
+  files.AddDirectory("C:\\");
   std::vector<std::unique_ptr<LauncherRig>> rigs;
   for (int i = 0; i < 3; ++i) {
     auto rig = std::make_unique<LauncherRig>(files, locks);
     // No splash: the one splash variable is the process's, and here three launchers share a process.
-    rig->SetArguments("--nsc");
+    rig->SetArguments("--nsc --debug-log=C:\\log" + std::to_string(i) + ".txt");
     rig->fake.application.answers = {c.answer};
     rig->fake.processes.exit_status_of = [&files](const std::string& program) -> std::optional<std::uint32_t> {
       return files.Content(program) == "new" ? 0xC0000005u : 0u;
@@ -369,6 +404,12 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
     EXPECT_EQ(started[i].back(), c.answer == ModalResult::kYes ? "cur" : "new");
     for (const Dialog& dialog : rigs[i]->fake.application.dialogs) EXPECT_EQ(dialog.caption, "New build failed");
     questions += rigs[i]->fake.application.dialogs.size();
+    // Those that found the question answered say so in their logs.
+    const bool found_it_answered = c.answer == ModalResult::kYes && rigs[i]->fake.application.dialogs.empty();
+    EXPECT_EQ(files.Content("C:\\log" + std::to_string(i) + ".txt")
+                      .find("Another build stands under \"" + kDefaultExe + "\" now: starting it\r\n") !=
+                  std::string::npos,
+              found_it_answered);
   }
   EXPECT_EQ(questions, c.questions);
   const auto content = [&files](const std::string& path) { return files.Has(path) ? files.Content(path) : ""; };
