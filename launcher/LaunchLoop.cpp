@@ -63,7 +63,7 @@ TCorvaneManager::Choice TCorvaneManager::ChooseExecutable(const std::string& def
     return Choice::kChosen;
   }
   if (custom_exists) {
-    // "customexecutable" run together is the message as users know it.
+    // "customexecutable" run together: the message has always read so.
     dialogs.Show({"System default is missing",
                   "The system default DuvirADI executable \"" + default_executable +
                       "\" is missing, but your customexecutable is still there:\r" + custom_executable +

@@ -1,8 +1,8 @@
 #pragma once
 
 // A failed Windows call, named: "CreateWindowExW failed: <system text>".
-// Where the text reaches the user as a Part words it (the system's reason
-// alone), the call is still named, in Call(), for whoever debugs it.
+// Where the user is shown the system's reason alone, the call is still
+// named, in Call(), for whoever debugs it.
 
 #include <stdexcept>
 #include <string>

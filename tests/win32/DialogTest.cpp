@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -50,7 +51,10 @@ TEST(DialogTest, EmptyCaptionTakesTheKindsStandardCaption) {
   }
 }
 
-TEST(DialogTest, ClosingItOtherwiseAnswersNeitherYesNorNo) {
+// Escape, Alt+F4 and the close box cancel the dialog (Wine's task dialog
+// ignores Escape, so the robot cancels as they do): the answer is Cancel,
+// which every question of the launcher takes as its safe choice.
+TEST(DialogTest, CancellingItAnswersCancel) {
   IdleHandlers idle;
   CallbackFailures failures;
   Win32Application application{idle, failures};
@@ -61,8 +65,40 @@ TEST(DialogTest, ClosingItOtherwiseAnswersNeitherYesNorNo) {
                     DialogKind::kConfirmation,
                     {{ModalResult::kYes, "Y"}, {ModalResult::kNo, "N"}, {ModalResult::kAbort, ""}}},
                    IDCANCEL);
-  EXPECT_NE(answered.result, ModalResult::kYes);
-  EXPECT_NE(answered.result, ModalResult::kNo);
+  EXPECT_EQ(answered.result, ModalResult::kCancel);
+}
+
+// Captions keep their text; the key the launcher chose is marked, in either
+// case; Enter presses the button asked for, else the first.
+TEST(DialogTest, AccessKeysAreMarkedAndTheDefaultButtonIsTheOneAskedFor) {
+  IdleHandlers idle;
+  CallbackFailures failures;
+  Win32Application application{idle, failures};
+  const struct {
+    const char* name;
+    std::optional<ModalResult> default_button;
+    int expected_default;
+  } cases[] = {{"asked for", ModalResult::kNo, IDNO}, {"not asked for", std::nullopt, IDYES}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testkit::AnsweredDialog answered =
+        ShowAndPress(application,
+                     {"Q",
+                      "text",
+                      DialogKind::kConfirmation,
+                      {{ModalResult::kYes, "Start again", 'a'},
+                       {ModalResult::kNo, "Stop", 'S'},
+                       {ModalResult::kAbort, "", 'a'},
+                       {ModalResult::kOk, "Plain"}},
+                      c.default_button},
+                     IDNO);
+    EXPECT_EQ(answered.result, ModalResult::kNo);
+    EXPECT_EQ(answered.seen.ButtonCaptions(), (std::vector<std::string>{"Start again", "Stop", "Abort", "Plain"}));
+    std::string keys;
+    for (const testkit::DialogButtonSeen& button : answered.seen.buttons) keys += button.access_key ? button.access_key : '-';
+    EXPECT_EQ(keys, "aSA-");
+    EXPECT_EQ(answered.seen.DefaultButton(), c.expected_default);
+  }
 }
 
 TEST(DialogTest, WaitingDialogRaisesTheIdleNotification) {
