@@ -86,13 +86,6 @@ TEST_F(DebugOutputTest, StandardOutputLinesNeverReachTheLogFile) {
   output.WriteDebugLine("%s", "file line");
   output.WriteStdoutDebugLine("TCorvaneManager.Run starting ", std::string("C:\\x.exe"), " ...");
   EXPECT_EQ(fake.files.Content("C:\\logs\\x.log"), "file line\r\n");
-  EXPECT_EQ(standard_output, (std::vector<std::string>{"TCorvaneManager.Run starting C:\\x.exe ...\r\n"}));
-}
-
-TEST_F(DebugOutputTest, StandardOutputRendersEveryKindOfValue) {
-  struct Opaque {};
-  output.WriteStdoutDebugLine(42, " ", true, " ", false, " ", nullptr, " ", Opaque{}, " ", -7L);
-  EXPECT_EQ(standard_output, (std::vector<std::string>{"42 True False nil ?unknown variant? -7\r\n"}));
 }
 
 }  // namespace

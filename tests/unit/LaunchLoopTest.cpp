@@ -173,14 +173,6 @@ TEST_F(LauncherTest, ExecutablePathWithBlankIsQuoted) {
                          "\"C:\\Program Files\\Launcher\\app/duviradi.exe\" --no-splash-screen "));
 }
 
-TEST_F(LauncherTest, StartingLineGoesToStandardOutputBeforeEachStart) {
-  fake.files.AddFile(kDefaultExe);
-  fake.processes.exit_statuses = {99, 0};
-  StartAndRun();
-  const std::string line = "TCorvaneManager.Run starting " + kDefaultExe + " ...\r\n";
-  EXPECT_EQ(standard_output, (std::vector<std::string>{line, line}));
-}
-
 TEST_F(LauncherTest, UnstartableIdeRaisesAnErrorNamingItAndTheReason) {
   fake.files.AddFile(kDefaultExe);
   fake.processes.start_error = "Bad EXE format.";

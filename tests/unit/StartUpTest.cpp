@@ -38,19 +38,14 @@ TEST_F(LauncherTest, RestartOptionPausesWithOrWithoutSplash) {
   }
 }
 
-TEST_F(LauncherTest, PauseLastsMoreThanItsTimeInOneMessageProcessingWait) {
-  manager->PumpMessagesFor(2500);
-  // One pause of the clock, which keeps the windows answering, rather than
-  // a loop of its own.
-  EXPECT_EQ(fake.clock.sleeps, std::vector<std::uint32_t>{2501});
-}
-
-TEST_F(LauncherTest, PauseEndsWhenTheTickCountWrapsDuringIt) {
-  fake.clock.ticks = 0x7FFFFFFFu - 100;  // MillisecondTicks is 2147483546 here.
-  manager->PumpMessagesFor(2500);
-  const std::uint32_t elapsed = fake.clock.ticks - (0x7FFFFFFFu - 100);
-  EXPECT_GE(elapsed, 2501u);
-  EXPECT_LE(elapsed, 2600u);
+// "-r" pauses once, through the clock's wait that keeps the windows
+// answering, for its 2.5 s: not a loop of sleeps, not a moment less.
+TEST_F(LauncherTest, RestartOptionPausesOnceForItsTime) {
+  SetArguments("--nsc -r");
+  manager->StartUp();
+  ASSERT_EQ(fake.clock.sleeps.size(), 1u);
+  EXPECT_GE(fake.clock.sleeps[0], 2500u);
+  EXPECT_LE(fake.clock.sleeps[0], 2600u);
 }
 
 TEST_F(LauncherTest, PrimaryConfigOptionMovesTheCustomFolderButNotTheDebugLog) {

@@ -1,8 +1,10 @@
 // Two launchers started together against one pending build (Explorer opens
 // several files at once): the second one starts at every step of the
 // first's swap, on a thread of its own, and runs until it ends or waits for
-// the folder's lock. Whatever the interleaving, one swap happens, no build
-// is lost, nobody sees a dialog and both start the new build.
+// the folder's lock. Whatever the interleaving, the build is dealt with
+// once and no build is lost: a whole build is put in place and both start
+// it without a word; a broken one is set aside with one message, and both
+// start the current build.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,13 @@ struct Outcome {
   std::size_t dialogs = 0;
 };
 
+struct PendingKind {
+  const char* name;
+  bool whole;
+};
+
+const std::string kBroken = "MZ cut short";
+
 // Runs one launcher to its end, noting which build each start found in place.
 // Without a splash: the one splash variable is the process's, and here two
 // launchers share a process.
@@ -33,17 +42,21 @@ Outcome RunLauncher(LauncherRig& rig, FakeFileSystem& files) {
   return outcome;
 }
 
-void Lay(FakeFileSystem& files) {
-  files.AddProgram(kDefaultPending, "new");
+void Lay(FakeFileSystem& files, bool whole) {
+  if (whole) {
+    files.AddProgram(kDefaultPending, "new");
+  } else {
+    files.AddFile(kDefaultPending, kBroken);
+  }
   files.AddProgram(kDefaultExe, "cur");
   files.AddProgram(kDefaultPrevious, "old");
 }
 
 // How many calls of the file seam one launcher alone makes.
-std::size_t CallsOfOneLauncher() {
+std::size_t CallsOfOneLauncher(bool whole) {
   FakeFileSystem files;
   FakeLocks locks;
-  Lay(files);
+  Lay(files, whole);
   std::size_t calls = 0;
   files.before_call = [&](const std::string&, const std::string&) { ++calls; };
   LauncherRig alone(files, locks);
@@ -51,14 +64,17 @@ std::size_t CallsOfOneLauncher() {
   return calls;
 }
 
-TEST(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
-  const std::size_t steps = CallsOfOneLauncher();
+class SwapInterleavingTest : public ::testing::TestWithParam<PendingKind> {};
+
+TEST_P(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
+  const bool whole = GetParam().whole;
+  const std::size_t steps = CallsOfOneLauncher(whole);
   ASSERT_GT(steps, 5u);
   for (std::size_t step = 0; step <= steps; ++step) {
     SCOPED_TRACE("second launcher starts before call " + std::to_string(step) + " of the first");
     FakeFileSystem files;
     FakeLocks locks;
-    Lay(files);
+    Lay(files, whole);
     LauncherRig first(files, locks);
     LauncherRig second(files, locks);
 
@@ -97,17 +113,23 @@ TEST(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
     EXPECT_EQ(first.fake.application.live_windows + second.fake.application.live_windows, 0);
     for (const Outcome& outcome : {first_outcome, second_outcome}) {
       EXPECT_EQ(outcome.exit_status, 0);
-      EXPECT_EQ(outcome.dialogs, 0u);
-      EXPECT_EQ(outcome.started_builds, std::vector<std::string>{"new"});
+      EXPECT_EQ(outcome.started_builds, std::vector<std::string>{whole ? "new" : "cur"});
     }
-    EXPECT_EQ(files.Content(kDefaultExe), "new");
-    EXPECT_EQ(files.Content(kDefaultPrevious), "cur");
+    EXPECT_EQ(first_outcome.dialogs + second_outcome.dialogs, whole ? 0u : 1u);
+    EXPECT_EQ(files.Content(kDefaultExe), whole ? "new" : "cur");
+    EXPECT_EQ(files.Content(kDefaultPrevious), whole ? "cur" : "old");
     EXPECT_FALSE(files.Has(kDefaultPending));
+    EXPECT_EQ(files.Has(kDefaultPending + ".incomplete"), !whole);
+    EXPECT_EQ(files.Content(kDefaultPending + ".incomplete"), whole ? "" : kBroken);
     EXPECT_EQ(std::count(files.operations.begin(), files.operations.end(),
-                         "rename " + kDefaultPending + " -> " + kDefaultExe),
+                         "rename " + kDefaultPending + " -> " + (whole ? kDefaultExe : kDefaultPending + ".incomplete")),
               1);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, SwapInterleavingTest,
+                         ::testing::Values(PendingKind{"WholeBuild", true}, PendingKind{"BrokenBuild", false}),
+                         [](const ::testing::TestParamInfo<PendingKind>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace duviradi::testkit

@@ -248,6 +248,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"Empty", "", "the file is empty"}, BrokenCase{"Text", "echo this is no program\r\n", "no MZ header"},
         BrokenCase{"HeaderOnly", ProgramImage("build").substr(0, 0x30), "no MZ header"},
         BrokenCase{"NoPeSignature", WithByte(ProgramImage("build"), Layout::kPeHeaderAt, 'X'), "no PE signature"},
+        // Cut between the signature and the end of the file header, and right after it.
+        BrokenCase{"CutInsideTheFileHeader", ProgramImage("build").substr(0, Layout::kPeHeaderAt + 10),
+                   "no PE signature"},
+        BrokenCase{"CutOneShortOfTheFileHeader", ProgramImage("build").substr(0, Layout::kPeHeaderAt + 23),
+                   "no PE signature"},
+        BrokenCase{"CutAfterTheFileHeader", ProgramImage("build").substr(0, Layout::kPeHeaderAt + 24),
+                   "truncated headers"},
         BrokenCase{"NoSections", WithByte(ProgramImage("build"), Layout::kSectionCountAt, '\0'), "no sections"},
         // Two sections announced, one in the file before its data.
         BrokenCase{"TruncatedHeaders",

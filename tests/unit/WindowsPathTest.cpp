@@ -31,6 +31,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The current directory's drive letter in lower case is the same drive.
         ExpandCase{"C:foo", "c:\\work", "C:\\work\\foo"}, ExpandCase{"\\top\\x", "E:\\work\\deep", "E:\\top\\x"},
         ExpandCase{"\\top", "\\\\srv\\share\\dir", "\\\\srv\\share\\top"},
+        // A network root: one backslash between server and share, however written.
+        ExpandCase{"\\\\srv\\share", "C:\\work", "\\\\srv\\share"},
+        ExpandCase{"\\\\srv\\share\\", "C:\\work", "\\\\srv\\share\\"},
+        ExpandCase{"//srv/share/cfg", "C:\\work", "\\\\srv\\share\\cfg"},
+        ExpandCase{"\\\\srv\\share\\\\cfg", "C:\\work", "\\\\srv\\share\\cfg"},
+        ExpandCase{"cfg", "\\\\srv\\share\\", "\\\\srv\\share\\cfg"},
         ExpandCase{"..\\..\\..\\x", "C:\\a", "C:\\x"}, ExpandCase{".\\x\\.\\y\\", "C:\\work", "C:\\work\\x\\y\\"},
         ExpandCase{"..", "C:\\work", "C:\\"}, ExpandCase{"", "C:\\work", "C:\\work"},
         // A drive letter alone: that drive's current folder.
