@@ -9,6 +9,8 @@
 //   log FILE N        append N numbered lines to FILE, shared with others
 //   broadcast         send a message to every top-level window and wait
 //                     for all of them to answer, as installers do
+//   startup FILE      write how it was asked to show its window: the
+//                     STARTUPINFO flags and show mode, "FLAGS SHOW"
 // A run with no script line exits with 0.
 
 #include <fstream>
@@ -101,6 +103,13 @@ int main() {
         SetEvent(event);
         CloseHandle(event);
       }
+    } else if (action == "startup") {
+      std::string file;
+      words >> file;
+      STARTUPINFOW startup{};
+      startup.cb = sizeof startup;
+      GetStartupInfoW(&startup);
+      std::ofstream((Widen(file)).c_str()) << startup.dwFlags << " " << startup.wShowWindow;
     } else if (action == "broadcast") {
       SendMessageW(HWND_BROADCAST, WM_NULL, 0, 0);
     } else if (action == "log") {

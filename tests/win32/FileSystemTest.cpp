@@ -100,6 +100,14 @@ TEST_F(FileSystemTest, FolderIdentityIsTheSameThroughEveryNameOfTheFolder) {
 }
 
 TEST_F(FileSystemTest, FileAgeIsTheLocalModificationTimeInTwoSecondSteps) {
+  // Run once more in a zone east of UTC (tests/win32/CMakeLists.txt), where
+  // a time shown in UTC would be hours off: there the zone must be in force.
+  wchar_t expected_bias[16] = {};
+  if (GetEnvironmentVariableW(L"DUVIRADI_EXPECTED_ZONE_BIAS", expected_bias, 16) > 0) {
+    TIME_ZONE_INFORMATION zone{};
+    GetTimeZoneInformation(&zone);
+    ASSERT_EQ(zone.Bias, std::stol(expected_bias));
+  }
   Write("a.exe", "a");
   SYSTEMTIME local{2025, 6, 0, 15, 14, 30, 7, 0};
   FILETIME local_time, utc;

@@ -62,5 +62,63 @@ TEST(LocksTest, LockOfALauncherThatEndedHoldingItIsTaken) {
   EXPECT_NE(taken, nullptr);
 }
 
+// A launcher waiting for another one's swap keeps its windows answering:
+// the splash repaints, and programs that broadcast (installers, the
+// system's settings) are not held up for as long as the other holds the lock.
+TEST(LocksTest, WaitingLauncherKeepsAnsweringMessages) {
+  const std::string name = "Local\\StartDuvirADI.Test.Answering." + std::to_string(GetCurrentProcessId());
+  CallbackFailures holder_failures;
+  Win32Locks holder_locks(holder_failures);
+  std::unique_ptr<HeldLock> held = holder_locks.Acquire(name);
+  ASSERT_NE(held, nullptr);
+  std::atomic<HWND> window = nullptr;
+  std::atomic<bool> taken = false;
+  std::thread waiting([&] {
+    const HWND own = CreateWindowExW(0, L"Static", L"waiting launcher", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                     nullptr, nullptr);
+    window = own;
+    CallbackFailures failures;
+    Win32Locks locks(failures);
+    taken = locks.Acquire(name) != nullptr;
+    DestroyWindow(own);
+  });
+  while (window.load() == nullptr) Sleep(10);
+  Sleep(100);  // the waiting thread is in its wait by now
+  for (int i = 0; i < 3; ++i) {
+    DWORD_PTR answer = 0;
+    const DWORD before = GetTickCount();
+    EXPECT_NE(SendMessageTimeoutW(window.load(), WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, 2000, &answer), 0);
+    EXPECT_LT(GetTickCount() - before, 500u);
+    EXPECT_FALSE(taken.load());
+  }
+  held.reset();
+  waiting.join();
+  EXPECT_TRUE(taken.load());
+}
+
+// A launcher lets go of the lock as soon as its swap is done, while it goes
+// on running (its IDE's whole session): the next one does not wait for its end.
+TEST(LocksTest, LockIsGivenUpWhileItsHolderGoesOnRunning) {
+  const std::string name = "Local\\StartDuvirADI.Test.GivenUp." + std::to_string(GetCurrentProcessId());
+  std::atomic<bool> released = false;
+  std::atomic<bool> holder_done = false;
+  std::thread holder([&] {
+    CallbackFailures failures;
+    Win32Locks locks(failures);
+    { const auto held = locks.Acquire(name); }
+    released = true;
+    Sleep(3000);  // the IDE's session, as far as the lock is concerned
+    holder_done = true;
+  });
+  while (!released.load()) Sleep(10);
+  CallbackFailures failures;
+  Win32Locks locks(failures);
+  const DWORD before = GetTickCount();
+  EXPECT_NE(locks.Acquire(name), nullptr);
+  EXPECT_LT(GetTickCount() - before, 1000u);
+  EXPECT_FALSE(holder_done.load());
+  holder.join();
+}
+
 }  // namespace
 }  // namespace duviradi::win32

@@ -38,6 +38,24 @@ TEST_F(ProcessesTest, ReportsTheChildsExitStatus) {
   }
 }
 
+// The IDE's window comes up normally: neither minimized nor hidden.
+TEST_F(ProcessesTest, IdeIsAskedToShowItsWindowNormally) {
+  const std::string shown = script_ + ".startup";
+  Script("0 startup " + shown);
+  const std::string ide = testkit::WinePath(DUVIRADI_FAKE_IDE_EXE);
+  auto child = processes.Start(ide, ide);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->WaitForExit(), 0u);
+  std::ifstream file(Widen(shown).c_str());
+  DWORD flags = 0;
+  unsigned show = 0;
+  file >> flags >> show;
+  file.close();
+  DeleteFileW(Widen(shown).c_str());
+  EXPECT_NE(flags & STARTF_USESHOWWINDOW, 0u);
+  EXPECT_EQ(show, static_cast<unsigned>(SW_SHOW));
+}
+
 TEST_F(ProcessesTest, UnstartableProgramRaisesTheSystemsReason) {
   try {
     processes.Start("C:\\no such\\program.exe", "\"C:\\no such\\program.exe\" --x");

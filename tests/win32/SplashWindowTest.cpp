@@ -85,6 +85,49 @@ TEST_F(SplashWindowTest, WaitingDialogHidesItUntilShownAgain) {
   EXPECT_TRUE(SplashForm->IsVisible());
 }
 
+// Whether `window` stands above `other` in the z-order.
+bool Above(HWND window, HWND other) {
+  for (HWND higher = GetWindow(window, GW_HWNDPREV); higher != nullptr; higher = GetWindow(higher, GW_HWNDPREV)) {
+    if (higher == other) return false;
+  }
+  return true;
+}
+
+// Another program's top-most window came up over the splash (a tool window,
+// an on-screen keyboard): showing the splash again brings it to the front.
+TEST_F(SplashWindowTest, ShowingItAgainRaisesItAboveLaterTopMostWindows) {
+  SplashForm = &owner->Create<TSplashForm>(application, idle);
+  SplashForm->Show();
+  application.ProcessMessages();
+  const auto splash = Seen();
+  ASSERT_TRUE(splash.has_value());
+  const HWND other = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Static", L"other", WS_POPUP, 700, 380, 300,
+                                     200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  application.ProcessMessages();
+  ASSERT_FALSE(Above(splash->window, other));
+  SplashForm->Show();
+  application.ProcessMessages();
+  EXPECT_TRUE(Above(splash->window, other));
+  DestroyWindow(other);
+}
+
+// Another program asking the application's hidden window to close (a
+// shutdown helper, a script) takes away neither it nor the splash it owns.
+TEST_F(SplashWindowTest, CloseRequestToTheHiddenOwnerClosesNothing) {
+  SplashForm = &owner->Create<TSplashForm>(application, idle);
+  SplashForm->Show();
+  application.ProcessMessages();
+  const HWND owner_window = application.OwnerWindow();
+  SendMessageW(owner_window, WM_CLOSE, 0, 0);
+  application.ProcessMessages();
+  EXPECT_TRUE(IsWindow(owner_window));
+  const auto seen = Seen();
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_TRUE(seen->visible);
+}
+
 TEST_F(SplashWindowTest, DestroyingItOrItsOwnerRemovesTheWindow) {
   SplashForm = &owner->Create<TSplashForm>(application, idle);
   TSplashForm* form = SplashForm;
