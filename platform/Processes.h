@@ -36,8 +36,8 @@ class Processes {
   virtual ~Processes() = default;
   // Starts a program shown normally, inheriting environment, current
   // directory and handles. Throws ProcessStartError with the system's reason.
-  // `program` is the file that runs, for naming it in a failure; the
-  // command line, program included, is passed on exactly as given.
+  // `program` is the file that runs, exactly that one; the command line,
+  // program included, is passed on exactly as given.
   virtual std::unique_ptr<RunningProcess> Start(const std::string& program, const std::string& command_line) = 0;
   // Returns at once when the process cannot be opened.
   virtual void WaitForProcessExit(std::int32_t process_id) = 0;

@@ -42,8 +42,13 @@ std::unique_ptr<RunningProcess> Win32Processes::Start(const std::string& program
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOW;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
-                      &startup, &info)) {
+  // The program is named to the system as well as leading the command line:
+  // the file that runs is exactly that one, never a shorter name that a
+  // blank in the path would make of it ("C:\\My Tools\\app.exe" is not
+  // "C:\\My.exe"). The command line's bytes stay as they are.
+  const std::wstring application = Widen(program);
+  if (!CreateProcessW(application.c_str(), writable.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
+                      nullptr, &startup, &info)) {
     throw ProcessStartError(SystemErrorText(GetLastError(), program));
   }
   // The launcher never touches the IDE's first thread: its handle goes at once.

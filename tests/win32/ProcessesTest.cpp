@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "platform/win32/Text.h"
 #include "platform/win32/Win32Processes.h"
+#include "tests/e2e/BuildMarker.h"
 #include "tests/support/WinePath.h"
 
 namespace duviradi::win32 {
@@ -54,6 +56,42 @@ TEST_F(ProcessesTest, IdeIsAskedToShowItsWindowNormally) {
   DeleteFileW(Widen(shown).c_str());
   EXPECT_NE(flags & STARTF_USESHOWWINDOW, 0u);
   EXPECT_EQ(show, static_cast<unsigned>(SW_SHOW));
+}
+
+// A blank in the program's path makes a shorter name of it for a system
+// that reads the program from the command line ("C:\\x\\my app.exe" read as
+// "C:\\x\\my.exe"): the program named is the one that runs, and its command
+// line arrives as it was given.
+TEST_F(ProcessesTest, ProgramNamedIsTheOneThatRunsEvenWhereAShorterNameExists) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string folder = Narrow(temp) + "duviradi-prefix-" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryW(Widen(folder).c_str(), nullptr);
+  const std::string ide_bytes = [] {
+    std::ifstream file(Widen(testkit::WinePath(DUVIRADI_FAKE_IDE_EXE)).c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }();
+  const std::string shorter = folder + "\\my.exe";
+  const std::string named = folder + "\\my app.exe";
+  std::ofstream(Widen(shorter).c_str(), std::ios::binary) << testkit::WithBuildId(ide_bytes, "shorter");
+  std::ofstream(Widen(named).c_str(), std::ios::binary) << testkit::WithBuildId(ide_bytes, "named");
+  const std::string record = folder + "\\record.txt";
+  SetEnvironmentVariableW(L"FAKEIDE_RECORD", Widen(record).c_str());
+  Script("0");
+  auto child = processes.Start(named, named + " --x");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->WaitForExit(), 0u);
+  SetEnvironmentVariableW(L"FAKEIDE_RECORD", nullptr);
+  std::ifstream recorded(Widen(record).c_str());
+  std::string build, tick, command_line;
+  std::getline(recorded, build, '\t');
+  std::getline(recorded, tick, '\t');
+  std::getline(recorded, command_line);
+  recorded.close();
+  EXPECT_EQ(build, "named");
+  EXPECT_EQ(command_line, named + " --x");
+  for (const std::string& path : {shorter, named, record}) DeleteFileW(Widen(path).c_str());
+  RemoveDirectoryW(Widen(folder).c_str());
 }
 
 TEST_F(ProcessesTest, UnstartableProgramRaisesTheSystemsReason) {
