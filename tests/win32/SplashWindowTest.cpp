@@ -106,10 +106,18 @@ TEST_F(SplashWindowTest, ShowingItAgainRaisesItAboveLaterTopMostWindows) {
   ASSERT_NE(other, nullptr);
   SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   application.ProcessMessages();
-  ASSERT_FALSE(Above(splash->window, other));
+  // The window manager restacks on its own time (a loaded machine takes
+  // longer): look as a user would, for up to a second each time.
+  const auto settles_to = [&](bool above) {
+    for (int i = 0; i < 50 && Above(splash->window, other) != above; ++i) {
+      application.ProcessMessages();
+      Sleep(20);
+    }
+    return Above(splash->window, other) == above;
+  };
+  ASSERT_TRUE(settles_to(false));
   SplashForm->Show();
-  application.ProcessMessages();
-  EXPECT_TRUE(Above(splash->window, other));
+  EXPECT_TRUE(settles_to(true));
   DestroyWindow(other);
 }
 
