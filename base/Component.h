@@ -37,11 +37,6 @@ class Component {
     owned_.erase(found);
   }
 
-  bool Owns(const Component* component) const {
-    return std::any_of(owned_.begin(), owned_.end(),
-                       [component](const auto& owned) { return owned.get() == component; });
-  }
-
  private:
   std::vector<std::unique_ptr<Component>> owned_;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 namespace duviradi {
-namespace {}  // namespace
 
 bool IsArgumentSeparator(char c) {
   const auto code = static_cast<unsigned char>(c);

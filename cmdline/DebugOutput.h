@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "base/Text.h"
 #include "platform/Dialogs.h"
@@ -19,22 +18,6 @@
 #include "platform/LauncherPath.h"
 
 namespace duviradi {
-
-// How a value of the standard-output line is rendered.
-template <class T>
-std::string DebugText(const T& value) {
-  if constexpr (std::is_same_v<T, bool>) {
-    return value ? "True" : "False";
-  } else if constexpr (std::is_integral_v<T>) {
-    return std::to_string(value);
-  } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
-    return "nil";
-  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-    return std::string(std::string_view(value));
-  } else {
-    return "?unknown variant?";
-  }
-}
 
 class DebugOutput {
  public:
@@ -52,10 +35,11 @@ class DebugOutput {
   // The pieces joined with nothing between them.
   void WriteDebugLine(std::initializer_list<std::string_view> pieces);
 
-  template <class... Values>
-  void WriteStdoutDebugLine(const Values&... values) {
+  // The pieces joined with nothing between them, for standard output.
+  template <class... Pieces>
+  void WriteStdoutDebugLine(const Pieces&... pieces) {
     std::string line;
-    ((line += DebugText(values)), ...);
+    ((line += std::string_view(pieces)), ...);
     WriteToStandardOutput(line);
   }
 

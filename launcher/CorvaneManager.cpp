@@ -23,7 +23,7 @@ ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory)
 }
 
 // The splash window, if it still exists, goes with the owned components.
-TCorvaneManager::~TCorvaneManager() { IdeParameters.clear(); }
+TCorvaneManager::~TCorvaneManager() = default;
 
 void TCorvaneManager::StartUp() {
   SplashWanted = true;
@@ -53,7 +53,7 @@ void TCorvaneManager::ShowSplashWindow() {
 }
 
 void TCorvaneManager::WaitForPreviousProcess() {
-  if (PreviousProcessId != 0) WaitForProcessExit(platform_.processes, PreviousProcessId);
+  if (PreviousProcessId != 0) platform_.processes.WaitForProcessExit(PreviousProcessId);
 }
 
 void TCorvaneManager::PumpMessagesFor(std::int32_t milliseconds) {

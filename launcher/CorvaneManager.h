@@ -37,8 +37,6 @@ inline constexpr std::int32_t kPauseOptionMs = 2500;
 inline constexpr std::uint32_t kFreshBuildFailureMs = 10000;
 inline constexpr std::uint32_t kWindowsErrorStatus = 0xC0000000u;
 
-void WaitForProcessExit(Processes& processes, std::int32_t process_id);
-
 class TCorvaneProcess {
  public:
   // The executable path, quoted when it holds a blank, followed directly by

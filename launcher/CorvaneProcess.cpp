@@ -3,8 +3,6 @@
 
 namespace duviradi {
 
-void WaitForProcessExit(Processes& processes, std::int32_t process_id) { processes.WaitForProcessExit(process_id); }
-
 TCorvaneProcess::TCorvaneProcess(Processes& processes, Clock& clock, const std::string& executable_path,
                                  const std::string& parameters)
     : processes_(processes), clock_(clock), executable_path_(executable_path) {

@@ -50,12 +50,6 @@ struct FileHandleTraits {
   static void Close(HANDLE handle) { CloseHandle(handle); }
 };
 
-struct WindowTraits {
-  using Type = HWND;
-  static HWND Empty() { return nullptr; }
-  static void Close(HWND window) { DestroyWindow(window); }
-};
-
 struct BitmapTraits {
   using Type = HBITMAP;
   static HBITMAP Empty() { return nullptr; }
@@ -82,7 +76,6 @@ struct FindTraits {
 
 using UniqueHandle = UniqueAny<KernelHandleTraits>;
 using UniqueFileHandle = UniqueAny<FileHandleTraits>;
-using UniqueWindow = UniqueAny<WindowTraits>;
 using UniqueBitmap = UniqueAny<BitmapTraits>;
 using UniqueMemoryDc = UniqueAny<MemoryDcTraits>;
 using UniqueLibrary = UniqueAny<LibraryTraits>;

@@ -1,8 +1,7 @@
 #pragma once
 
-// A failed Windows call, named: "CreateWindowExW failed: <system text>".
-// Where the user is shown the system's reason alone, the call is still
-// named, in Call(), for whoever debugs it.
+// A failed Windows call, named: "CreateWindowExW failed: <system text>";
+// or, where the user is better served by the system's reason alone, just that.
 
 #include <stdexcept>
 #include <string>
@@ -15,12 +14,6 @@ class Win32Error : public std::runtime_error {
  public:
   enum class Text { kNamingTheCall, kSystemTextOnly };
   Win32Error(const char* call, DWORD code, Text text = Text::kNamingTheCall);
-  DWORD Code() const { return code_; }
-  const char* Call() const { return call_; }
-
- private:
-  DWORD code_;
-  const char* call_;
 };
 
 // Throws Win32Error with GetLastError() when `failed`.
