@@ -24,16 +24,15 @@ std::optional<std::int32_t> ParseProcessId(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-LauncherRequest ReadLauncherOptions(const LauncherOptionSources& sources, StringList& IdeParameters,
-                                    std::int32_t& PreviousProcessId, bool& SplashWanted) {
+LauncherRequest ReadLauncherOptions(const LauncherOptionSources& sources) {
   LauncherRequest request;
-  PreviousProcessId = 0;
+  StringList& parameters = request.ide_parameters;
   DebugOutput& log = sources.debug_output;
   for (std::size_t index = 1; index < sources.arguments.size(); ++index) {
     const std::string& argument = sources.arguments[index];
     if (argument == kDebugOption) {
       // Kept in UTF-8: the IDE gets its whole command line as Unicode.
-      IdeParameters.push_back(std::string(kDebugLogOption) + IncludeTrailingBackslash(sources.primary_config_path()) +
+      parameters.push_back(std::string(kDebugLogOption) + IncludeTrailingBackslash(sources.primary_config_path()) +
                               "debug.log");
     }
     // What the launcher itself takes from the arguments it passes on.
@@ -52,11 +51,11 @@ LauncherRequest ReadLauncherOptions(const LauncherOptionSources& sources, String
     if (StartsWith(argument, kPreviousProcessOption)) {
       const auto id = ParseProcessId(std::string_view(argument).substr(kPreviousProcessOption.size()));
       if (!id) log.WriteDebugLine("Failed to parse %s", argument);
-      PreviousProcessId = id.value_or(0);
+      request.previous_process_id = id.value_or(0);
       continue;
     }
     if (EqualsIgnoringAsciiCase(argument, kNoSplashOption) || EqualsIgnoringAsciiCase(argument, kNoSplashShortOption)) {
-      SplashWanted = false;
+      request.splash_wanted = false;
       continue;
     }
     if ((argument.empty() || argument[0] != '-') && sources.names_existing_file(argument)) {
@@ -64,12 +63,12 @@ LauncherRequest ReadLauncherOptions(const LauncherOptionSources& sources, String
       continue;
     }
     log.WriteDebugLine("Adding \"%s\" as a parameter", argument);
-    IdeParameters.push_back(argument);
+    parameters.push_back(argument);
   }
   // The IDE splits its command line at every character from 1 to 32, so an
   // item holding any of them (a tab as much as a blank) stays one item only
   // in quotes; anything else goes on byte for byte.
-  for (std::string& item : IdeParameters) item = QuoteIdeItem(item);
+  for (std::string& item : parameters) item = QuoteIdeItem(item);
   return request;
 }
 

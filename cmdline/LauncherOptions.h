@@ -20,9 +20,13 @@ struct LauncherOptionSources {
   DebugOutput& debug_output;
 };
 
-// What the command line asks of the launcher beyond the IDE's parameters,
-// read in the same one pass over the arguments.
+// Everything the command line asks for, read in one pass over the arguments.
 struct LauncherRequest {
+  // What the IDE receives of the arguments, in order; items with a
+  // separator enclosed in double quotes.
+  StringList ide_parameters;
+  std::int32_t previous_process_id = 0;  // "--ferraide-pid=": wait for it first; 0: none
+  bool splash_wanted = true;             // false for "--no-splash-screen" or "--nsc"
   bool pause = false;               // "-r" in any letter case: a pause before the first start
   std::string primary_config_path;  // the last "--primary-config-path=" or "--pcp=" value as given; empty: none
   // Every argument that is not empty and does not begin with "-", for the
@@ -31,12 +35,10 @@ struct LauncherRequest {
   std::optional<StringList> file_names;
 };
 
-// Sorts the launcher's arguments in one pass: its own options act here,
-// existing files are set aside for the file-name text, everything else is
-// appended to `IdeParameters` (items with a separator end up enclosed in
-// double quotes), and what the launcher itself asked for is returned.
-LauncherRequest ReadLauncherOptions(const LauncherOptionSources& sources, StringList& IdeParameters,
-                                    std::int32_t& PreviousProcessId, bool& SplashWanted);
+// Sorts the launcher's arguments in one pass: its own options are taken
+// here, existing files are set aside for the file-name text, everything else
+// goes to the IDE's parameters.
+LauncherRequest ReadLauncherOptions(const LauncherOptionSources& sources);
 
 // Optional blanks or tabs, an optional sign, then decimal digits, within
 // the 32-bit signed range; nothing may follow.

@@ -26,9 +26,7 @@ ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory)
 TCorvaneManager::~TCorvaneManager() = default;
 
 void TCorvaneManager::StartUp() {
-  SplashWanted = true;
   SplashForm = nullptr;
-  IdeParameters.clear();
   Environment& environment = platform_.environment;
   const LauncherOptionSources sources{
       arguments_,
@@ -38,7 +36,10 @@ void TCorvaneManager::StartUp() {
       [this] { return primary_config_.GetPrimaryConfigPath(); },
       debug_output_,
   };
-  const LauncherRequest request = ReadLauncherOptions(sources, IdeParameters, PreviousProcessId, SplashWanted);
+  LauncherRequest request = ReadLauncherOptions(sources);
+  IdeParameters = std::move(request.ide_parameters);
+  PreviousProcessId = request.previous_process_id;
+  SplashWanted = request.splash_wanted;
   if (SplashWanted) ShowSplashWindow();
   if (request.pause) PumpMessagesFor(kPauseOptionMs);
   if (!request.primary_config_path.empty()) primary_config_.SetPrimaryConfigPath(request.primary_config_path);

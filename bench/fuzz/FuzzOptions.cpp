@@ -22,11 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const LauncherOptionSources sources{arguments, [](const std::string& argument) { return argument.size() % 3 == 0; },
                                       [] { return std::string("C:\\Users\\U\\AppData\\Local\\corvane"); },
                                       debug_output};
-  StringList parameters;
-  std::int32_t process_id = 0;
-  bool splash_wanted = true;
-  const LauncherRequest request = ReadLauncherOptions(sources, parameters, process_id, splash_wanted);
-  const std::string parameter_text = BuildIdeParameters(parameters, true);
+  const LauncherRequest request = ReadLauncherOptions(sources);
+  const std::string parameter_text = BuildIdeParameters(request.ide_parameters, true);
 
   const auto& names = request.file_names;
   StringList plain = {"ide.exe"};

@@ -45,13 +45,10 @@ TEST_P(ReadLauncherOptionsTest, SortsEveryArgument) {
       [] { return std::string("C:\\Users\\U\\AppData\\Local\\corvane"); },
       debug_output,
   };
-  StringList parameters;
-  std::int32_t process_id = -99;
-  bool splash_wanted = true;
-  ReadLauncherOptions(sources, parameters, process_id, splash_wanted);
-  EXPECT_EQ(parameters, c.parameters);
-  EXPECT_EQ(process_id, c.process_id);
-  EXPECT_EQ(splash_wanted, c.splash_wanted);
+  const LauncherRequest request = ReadLauncherOptions(sources);
+  EXPECT_EQ(request.ide_parameters, c.parameters);
+  EXPECT_EQ(request.previous_process_id, c.process_id);
+  EXPECT_EQ(request.splash_wanted, c.splash_wanted);
   EXPECT_EQ(lines, c.debug_lines);
 }
 
@@ -86,10 +83,7 @@ TEST_F(ReadLauncherOptionsTest, RequestComesFromTheSamePass) {
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const LauncherOptionSources sources{arguments, [](const std::string&) { return false; },
                                         [] { return std::string("C:\\cfg"); }, debug_output};
-    StringList parameters;
-    std::int32_t process_id = 0;
-    bool splash_wanted = true;
-    const LauncherRequest request = ReadLauncherOptions(sources, parameters, process_id, splash_wanted);
+    const LauncherRequest request = ReadLauncherOptions(sources);
     const std::string shown = c.arguments.empty() ? "(none)" : c.arguments.front();
     EXPECT_EQ(request.pause, c.pause) << shown;
     EXPECT_EQ(request.primary_config_path, c.primary_config_path) << shown;
@@ -164,11 +158,7 @@ TEST(ReadLauncherOptionsQuotingTest, DefaultDirectoryWithBlankQuotesTheGenerated
   const StringList arguments = {"launch.exe", "--debug"};
   const LauncherOptionSources sources{arguments, [](const std::string&) { return false; },
                                       [] { return std::string("C:\\Users\\A B\\corvane\\"); }, debug_output};
-  StringList parameters;
-  std::int32_t process_id = 0;
-  bool splash_wanted = true;
-  ReadLauncherOptions(sources, parameters, process_id, splash_wanted);
-  EXPECT_EQ(parameters, (StringList{"\"--debug-log=C:\\Users\\A B\\corvane\\debug.log\"", "--debug"}));
+  EXPECT_EQ(ReadLauncherOptions(sources).ide_parameters, (StringList{"\"--debug-log=C:\\Users\\A B\\corvane\\debug.log\"", "--debug"}));
 }
 
 struct PidCase {
