@@ -7,7 +7,6 @@
 // app/duviradi.exe, which becomes app/duviradi.old.exe.
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +36,21 @@ inline constexpr std::int32_t kPauseOptionMs = 2500;
 inline constexpr std::uint32_t kFreshBuildFailureMs = 10000;
 inline constexpr std::uint32_t kWindowsErrorStatus = 0xC0000000u;
 
+// Why the IDE could not be started.
+struct StartFailure {
+  std::string message;  // for the user: names the executable, then the reason
+  std::string reason;   // the system's reason alone
+  ProcessStartError::Cause cause = ProcessStartError::Cause::kProgram;
+};
+
+// How one run of the IDE went.
+struct RunOutcome {
+  std::optional<StartFailure> start_failure;  // nothing: it started
+  std::optional<std::uint32_t> exit_status;   // nothing: not started, or the wait failed
+  std::uint32_t lifetime_ms = 0;              // from the start to the end of the wait
+  bool RestartRequested() const { return exit_status == kRestartExitStatus; }
+};
+
 class TCorvaneProcess {
  public:
   // The executable path, quoted when it holds a blank, followed directly by
@@ -47,19 +61,11 @@ class TCorvaneProcess {
   TCorvaneProcess(const TCorvaneProcess&) = delete;
   TCorvaneProcess& operator=(const TCorvaneProcess&) = delete;
 
-  // Starts the IDE, waits 2000 ms and then calls OnStarted. Throws
-  // ProcessStartError when the IDE cannot be started.
-  void Launch();
-  // Blocks until the IDE has ended; exit status 99 requests a restart.
-  void WaitForExit();
-  bool RestartRequested() const { return restart_requested_; }
-  // Nothing when the wait failed.
-  std::optional<std::uint32_t> ExitStatus() const { return exit_status_; }
-  // The system's reason when Launch failed.
-  const std::string& StartErrorText() const { return start_error_text_; }
-  // From the start of the IDE to the end of WaitForExit.
-  std::uint32_t LifetimeMs() const { return lifetime_ms_; }
-  const std::string& CommandLine() const { return command_line_; }
+  // Starts the IDE, waits 2000 ms and then calls OnStarted; when the IDE
+  // cannot be started, says why at once and calls nothing.
+  std::optional<StartFailure> Launch();
+  // Blocks until the IDE has ended; exit status 99 asks for a restart.
+  RunOutcome WaitForExit();
 
   std::function<void(TCorvaneProcess&)> OnStarted;
 
@@ -69,11 +75,7 @@ class TCorvaneProcess {
   std::string executable_path_;
   std::string command_line_;
   std::unique_ptr<RunningProcess> ChildProcess;
-  bool restart_requested_ = false;
-  std::optional<std::uint32_t> exit_status_;
-  std::string start_error_text_;
   std::uint32_t started_tick_ = 0;
-  std::uint32_t lifetime_ms_ = 0;
 };
 
 class TCorvaneManager : public Component {
@@ -110,19 +112,10 @@ class TCorvaneManager : public Component {
   // The user's short date and long time; the time is left out at midnight.
   std::string DateText(const std::optional<FileTime>& time);
   // Counts quick restarts in a row; false when the user stops the loop.
-  bool MayRestart(const TCorvaneProcess& run);
+  bool MayRestart(const RunOutcome& run);
   int Finish(int exit_status);
-  // What went wrong with a build on trial, for the user; the start's own
-  // error kept to be raised again when there is nothing to go back to.
-  struct TrialFailure {
-    std::string what_happened;
-    std::exception_ptr start_error;
-  };
-  // Starts ExecutablePath and waits for its end. For a build on trial (put
-  // in place and not yet run for kFreshBuildFailureMs), a start that fails
-  // for the build's own sake or an early end with a Windows error status is
-  // returned as what happened; a run that lasts proves the build.
-  std::optional<TrialFailure> LaunchAndWait(const std::string& parameters, bool on_trial);
+  // One run of ExecutablePath, from its start to its end.
+  RunOutcome RunIde(const std::string& parameters);
 
   Platform& platform_;
   LauncherPath& launcher_path_;

@@ -11,23 +11,24 @@ TCorvaneProcess::TCorvaneProcess(Processes& processes, Clock& clock, const std::
 
 TCorvaneProcess::~TCorvaneProcess() = default;
 
-void TCorvaneProcess::Launch() {
-  const std::string cannot_start = FormatText("Can't start the DuvirADI executable \"%s\"\r", {executable_path_});
+std::optional<StartFailure> TCorvaneProcess::Launch() {
   try {
     ChildProcess = processes_.Start(executable_path_, command_line_);
     started_tick_ = clock_.TickCount();
   } catch (const ProcessStartError& error) {
-    start_error_text_ = error.what();
-    throw ProcessStartError(cannot_start + error.what(), error.WhatFailed());
+    return StartFailure{FormatText("Can't start the DuvirADI executable \"%s\"\r", {executable_path_}) + error.what(),
+                        error.what(), error.WhatFailed()};
   }
   clock_.Pause(kStartPauseMs);
   if (OnStarted) OnStarted(*this);
+  return std::nullopt;
 }
 
-void TCorvaneProcess::WaitForExit() {
-  exit_status_ = ChildProcess ? ChildProcess->WaitForExit() : std::nullopt;
-  restart_requested_ = exit_status_.value_or(0) == kRestartExitStatus;
-  lifetime_ms_ = clock_.TickCount() - started_tick_;  // unsigned: right across the wrap
+RunOutcome TCorvaneProcess::WaitForExit() {
+  RunOutcome outcome;
+  outcome.exit_status = ChildProcess ? ChildProcess->WaitForExit() : std::nullopt;
+  outcome.lifetime_ms = clock_.TickCount() - started_tick_;  // unsigned: right across the wrap
+  return outcome;
 }
 
 }  // namespace duviradi

@@ -78,8 +78,8 @@ TCorvaneManager::Choice TCorvaneManager::ChooseExecutable(const std::string& def
   return Choice::kNotFound;
 }
 
-bool TCorvaneManager::MayRestart(const TCorvaneProcess& run) {
-  quick_restarts_ = run.LifetimeMs() < kQuickRestartMs ? quick_restarts_ + 1 : 0;
+bool TCorvaneManager::MayRestart(const RunOutcome& run) {
+  quick_restarts_ = run.lifetime_ms < kQuickRestartMs ? quick_restarts_ + 1 : 0;
   if (quick_restarts_ < kQuickRestartLimit) return true;
   const ModalResult answer = platform_.dialogs.Show(
       {"DuvirADI keeps restarting",
@@ -94,27 +94,37 @@ bool TCorvaneManager::MayRestart(const TCorvaneProcess& run) {
   return true;
 }
 
-std::optional<TCorvaneManager::TrialFailure> TCorvaneManager::LaunchAndWait(const std::string& parameters,
-                                                                           bool on_trial) {
+RunOutcome TCorvaneManager::RunIde(const std::string& parameters) {
   CurrentRun = std::make_unique<TCorvaneProcess>(platform_.processes, platform_.clock, ExecutablePath, parameters);
   CurrentRun->OnStarted = [this](TCorvaneProcess& sender) { ChildStarted(sender); };
-  try {
-    CurrentRun->Launch();
-  } catch (const ProcessStartError& error) {
-    // A command line Windows refuses is no fault of the build: another build
-    // would fail the same way.
-    if (!on_trial || error.WhatFailed() == ProcessStartError::Cause::kCommandLine) throw;
-    std::string reason = CurrentRun->StartErrorText();
-    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n')) reason.pop_back();
-    return TrialFailure{"could not be started (" + reason + ")", std::current_exception()};
+  RunOutcome outcome;
+  if (auto failure = CurrentRun->Launch()) {
+    outcome.start_failure = std::move(failure);
+  } else {
+    outcome = CurrentRun->WaitForExit();
   }
-  CurrentRun->WaitForExit();
-  const auto status = CurrentRun->ExitStatus();
-  if (!on_trial || !status || *status < kWindowsErrorStatus || CurrentRun->LifetimeMs() >= kFreshBuildFailureMs) {
+  CurrentRun.reset();
+  return outcome;
+}
+
+namespace {
+
+// What a run says of a build on trial (put in place and not yet run for
+// kFreshBuildFailureMs), for the user: a start that failed for the build's
+// own sake, or an early end with a Windows error status. A command line
+// Windows refuses is no fault of the build: another would fail the same way.
+std::optional<std::string> WhatWentWrongOnTrial(const RunOutcome& run) {
+  if (run.start_failure) {
+    if (run.start_failure->cause == ProcessStartError::Cause::kCommandLine) return std::nullopt;
+    return "could not be started (" + run.start_failure->reason + ")";
+  }
+  if (!run.exit_status || *run.exit_status < kWindowsErrorStatus || run.lifetime_ms >= kFreshBuildFailureMs) {
     return std::nullopt;
   }
-  return TrialFailure{"ended within seconds with status 0x" + HexDigits(*status, 8, true), nullptr};
+  return "ended within seconds with status 0x" + HexDigits(*run.exit_status, 8, true);
 }
+
+}  // namespace
 
 int TCorvaneManager::Run() {
   WaitForPreviousProcess();
@@ -147,28 +157,30 @@ int TCorvaneManager::Run() {
     const auto trial = std::find_if(on_trial_.begin(), on_trial_.end(), [this](const auto& entry) {
       return ExecutablePath == IdeExecutables::In(entry.first).current;
     });
-    const bool on_trial = trial != on_trial_.end();
-    if (const auto failed = LaunchAndWait(parameters, on_trial)) {
-      const std::string directory = trial->first;
-      const std::optional<std::string> failed_build = trial->second;
-      on_trial_.erase(trial);
-      // The previous build is one click away; questions about one folder come one at a time.
-      switch (swap_.OfferPreviousBuild(directory, failed->what_happened, failed_build)) {
-        case Fallback::kStop:
-          return Finish(1);
-        case Fallback::kNothingToGoBackTo:
-          if (failed->start_error) std::rethrow_exception(failed->start_error);
-          break;
-        case Fallback::kStartCurrent:
-          if (SplashWanted) ShowSplashWindow();
-          LaunchAndWait(parameters, false);
-          break;
+    RunOutcome run = RunIde(parameters);
+    if (trial != on_trial_.end()) {
+      if (const auto what_happened = WhatWentWrongOnTrial(run)) {
+        const std::string directory = trial->first;
+        const std::optional<std::string> failed_build = trial->second;
+        on_trial_.erase(trial);
+        // The previous build is one click away; questions about one folder come one at a time.
+        switch (swap_.OfferPreviousBuild(directory, *what_happened, failed_build)) {
+          case Fallback::kStop:
+            return Finish(1);
+          case Fallback::kNothingToGoBackTo:
+            break;
+          case Fallback::kStartCurrent:
+            if (SplashWanted) ShowSplashWindow();
+            run = RunIde(parameters);
+            break;
+        }
+      } else if (!run.start_failure && run.lifetime_ms >= kFreshBuildFailureMs) {
+        on_trial_.erase(trial);
       }
-    } else if (on_trial && CurrentRun->LifetimeMs() >= kFreshBuildFailureMs) {
-      on_trial_.erase(trial);
     }
-    const bool restart = CurrentRun->RestartRequested() && MayRestart(*CurrentRun);
-    CurrentRun.reset();
+    // The IDE could not be started: reported at the program's one boundary.
+    if (run.start_failure) throw ProcessStartError(run.start_failure->message, run.start_failure->cause);
+    const bool restart = run.RestartRequested() && MayRestart(run);
     if (!restart) return Finish(0);
   }
 }

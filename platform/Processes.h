@@ -35,7 +35,8 @@ class Processes {
  public:
   virtual ~Processes() = default;
   // Starts a program shown normally, inheriting environment, current
-  // directory and handles. Throws ProcessStartError with the system's reason.
+  // directory and handles. Throws ProcessStartError with the system's
+  // reason: one line, no line end.
   // `program` is the file that runs, exactly that one; the command line,
   // program included, is passed on exactly as given.
   virtual std::unique_ptr<RunningProcess> Start(const std::string& program, const std::string& command_line) = 0;

@@ -56,7 +56,7 @@ TEST_F(FailedBuildTest, CrashWithinSecondsOffersThePreviousBuildWhichThenRuns) {
 }
 
 TEST_F(FailedBuildTest, BuildThatCannotStartOffersThePreviousWhichGetsTheFileNames) {
-  fake.processes.start_error = "Bad EXE format for C:\\x.\r\n";
+  fake.processes.start_error = "Bad EXE format for C:\\x.";
   fake.application.answers = {ModalResult::kYes};
   EXPECT_EQ(StartAndRun(), 0);
   ASSERT_EQ(fake.application.dialogs.size(), 1u);
