@@ -8,6 +8,11 @@ std::string BuildIdeParameters(const StringList& IdeParameters, bool AddLauncher
   return text;
 }
 
+std::string IdeCommandLine(const std::string& executable, const StringList& IdeParameters,
+                           const std::string& FileNamesText) {
+  return QuoteProgramPath(executable) + BuildIdeParameters(IdeParameters, true) + " " + FileNamesText;
+}
+
 std::string BuildFileNameText(const std::optional<StringList>& file_names) {
   std::string text;
   if (file_names) {

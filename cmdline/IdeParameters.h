@@ -17,4 +17,10 @@ std::string BuildIdeParameters(const StringList& IdeParameters, bool AddLauncher
 // " --debug-log=".
 std::string BuildFileNameText(const std::optional<StringList>& file_names);
 
+// The IDE's whole command line, made in this one place: the executable
+// (quoted when it holds a blank), the launcher's flags and the parameters,
+// a blank, then the file-name text (empty after the first start).
+std::string IdeCommandLine(const std::string& executable, const StringList& IdeParameters,
+                           const std::string& FileNamesText);
+
 }  // namespace duviradi

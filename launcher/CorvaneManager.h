@@ -53,10 +53,10 @@ struct RunOutcome {
 
 class TCorvaneProcess {
  public:
-  // The executable path, quoted when it holds a blank, followed directly by
-  // the parameter text (which begins with a blank of its own).
+  // `command_line` is the IDE's whole command line (IdeCommandLine), led
+  // by `executable_path`.
   TCorvaneProcess(Processes& processes, Clock& clock, const std::string& executable_path,
-                  const std::string& parameters);
+                  const std::string& command_line);
   ~TCorvaneProcess();
   TCorvaneProcess(const TCorvaneProcess&) = delete;
   TCorvaneProcess& operator=(const TCorvaneProcess&) = delete;
@@ -114,8 +114,8 @@ class TCorvaneManager : public Component {
   // Counts quick restarts in a row; false when the user stops the loop.
   bool MayRestart(const RunOutcome& run);
   int Finish(int exit_status);
-  // One run of ExecutablePath, from its start to its end.
-  RunOutcome RunIde(const std::string& parameters);
+  // One run of ExecutablePath with this command line, from its start to its end.
+  RunOutcome RunIde(const std::string& command_line);
 
   Platform& platform_;
   LauncherPath& launcher_path_;

@@ -4,10 +4,8 @@
 namespace duviradi {
 
 TCorvaneProcess::TCorvaneProcess(Processes& processes, Clock& clock, const std::string& executable_path,
-                                 const std::string& parameters)
-    : processes_(processes), clock_(clock), executable_path_(executable_path) {
-  command_line_ = QuoteProgramPath(executable_path) + parameters;
-}
+                                 const std::string& command_line)
+    : processes_(processes), clock_(clock), executable_path_(executable_path), command_line_(command_line) {}
 
 TCorvaneProcess::~TCorvaneProcess() = default;
 

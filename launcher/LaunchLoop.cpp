@@ -94,8 +94,8 @@ bool TCorvaneManager::MayRestart(const RunOutcome& run) {
   return true;
 }
 
-RunOutcome TCorvaneManager::RunIde(const std::string& parameters) {
-  CurrentRun = std::make_unique<TCorvaneProcess>(platform_.processes, platform_.clock, ExecutablePath, parameters);
+RunOutcome TCorvaneManager::RunIde(const std::string& command_line) {
+  CurrentRun = std::make_unique<TCorvaneProcess>(platform_.processes, platform_.clock, ExecutablePath, command_line);
   CurrentRun->OnStarted = [this](TCorvaneProcess& sender) { ChildStarted(sender); };
   RunOutcome outcome;
   if (auto failure = CurrentRun->Launch()) {
@@ -151,13 +151,13 @@ int TCorvaneManager::Run() {
     if (choice == Choice::kDeclined) return Finish(0);
 
     debug_output_.WriteStdoutDebugLine("TCorvaneManager.Run starting ", ExecutablePath, " ...");
-    const std::string parameters = BuildIdeParameters(IdeParameters, true) + " " + FileNamesText;
+    const std::string command_line = IdeCommandLine(ExecutablePath, IdeParameters, FileNamesText);
     FileNamesText.clear();
     // The folder whose build on trial is about to run, if any.
     const auto trial = std::find_if(on_trial_.begin(), on_trial_.end(), [this](const auto& entry) {
       return ExecutablePath == IdeExecutables::In(entry.first).current;
     });
-    RunOutcome run = RunIde(parameters);
+    RunOutcome run = RunIde(command_line);
     if (trial != on_trial_.end()) {
       if (const auto what_happened = WhatWentWrongOnTrial(run)) {
         const std::string directory = trial->first;
@@ -171,7 +171,7 @@ int TCorvaneManager::Run() {
             break;
           case Fallback::kStartCurrent:
             if (SplashWanted) ShowSplashWindow();
-            run = RunIde(parameters);
+            run = RunIde(command_line);
             break;
         }
       } else if (!run.start_failure && run.lifetime_ms >= kFreshBuildFailureMs) {
