@@ -176,9 +176,9 @@ TEST_F(LauncherTest, ExecutablePathWithBlankIsQuoted) {
 TEST_F(LauncherTest, UnstartableIdeRaisesAnErrorNamingItAndTheReason) {
   fake.files.AddFile(kDefaultExe);
   fake.processes.start_error = "Bad EXE format.";
-  manager->StartUp();
+  Manager().StartUp();
   try {
-    manager->Run();
+    Manager().Run();
     FAIL() << "no error raised";
   } catch (const ProcessStartError& error) {
     EXPECT_EQ(std::string(error.what()),

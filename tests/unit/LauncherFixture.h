@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "base/Text.h"
-#include "cmdline/DebugOutput.h"
-#include "config/PrimaryConfig.h"
-#include "launcher/CorvaneManager.h"
+#include "launcher/LauncherWiring.h"
 #include "splash/Splash.h"
 #include "tests/fakes/FakePlatform.h"
 
@@ -30,24 +28,39 @@ inline const std::string kPending = "C:\\T\\app/duviradi.new.exe";
 inline const std::string kCurrent = "C:\\T\\app/duviradi.exe";
 inline const std::string kPrevious = "C:\\T\\app/duviradi.old.exe";
 
-// A launcher wired to the fakes, as the program entry wires the real one;
-// debug lines without a log file land in `standard_output`, which the real
-// program does not have.
+// A launcher wired to the fakes as the program entry wires the real one
+// (LauncherWiring), built on first use so that a test first sets up the
+// platform: its command line, files and answers. Debug lines without a log
+// file land in `standard_output`, which the real program does not have.
 struct LauncherRig {
   LauncherRig() { RegisterSplashResources(); }
   // A second launcher of the same folders: files and named locks shared.
   LauncherRig(FakeFileSystem& files, FakeLocks& locks) : fake(files, locks) { RegisterSplashResources(); }
 
-  // The launcher's command line after its own path; split as the entry does.
+  // The launcher's command line after its own path.
   void SetArguments(const std::string& text) {
     fake.environment.command_line = kLauncherExe + (text.empty() ? "" : " " + text);
-    arguments = SplitCommandLine(fake.environment.command_line);
   }
+
+  LauncherWiring& Wiring() {
+    if (!wiring_) {
+      wiring_ = std::make_unique<LauncherWiring>(fake.platform,
+                                                 [this](const std::string& line) { standard_output.push_back(line); });
+    }
+    return *wiring_;
+  }
+  TCorvaneManager& Manager() {
+    if (!manager_) manager_ = Wiring().MakeManager();
+    return *manager_;
+  }
+  PrimaryConfig& Config() { return Wiring().Config(); }
+  // Destroys the launcher object, as the program entry does after Run.
+  void EndManager() { manager_.reset(); }
 
   // StartUp and Run, as the program entry calls them.
   int StartAndRun() {
-    manager->StartUp();
-    return manager->Run();
+    Manager().StartUp();
+    return Manager().Run();
   }
 
   std::vector<std::string> StartedCommandLines() const {
@@ -57,22 +70,17 @@ struct LauncherRig {
   }
 
   FakePlatform fake;
-  StringList arguments = SplitCommandLine(fake.environment.command_line);
   std::vector<std::string> standard_output;
-  LauncherPath launcher_path{fake.environment};
-  DebugOutput debug_output{fake.files,    fake.environment,
-                           launcher_path, fake.application,
-                           arguments,     [this](const std::string& line) { standard_output.push_back(line); }};
-  PrimaryConfig primary_config{fake.environment, launcher_path,
-                               [this](std::string_view line) { debug_output.WriteDebugLine({line}); }};
-  std::unique_ptr<TCorvaneManager> manager =
-      std::make_unique<TCorvaneManager>(fake.platform, launcher_path, arguments, debug_output, primary_config);
+
+ private:
+  std::unique_ptr<LauncherWiring> wiring_;
+  std::unique_ptr<TCorvaneManager> manager_;
 };
 
 class LauncherTest : public ::testing::Test, protected LauncherRig {
  protected:
   ~LauncherTest() override {
-    manager.reset();
+    EndManager();
     EXPECT_EQ(SplashForm, nullptr);
   }
 };

@@ -53,14 +53,14 @@ INSTANTIATE_TEST_SUITE_P(Table, SwapPendingExecutableTest,
 TEST_F(LauncherTest, SwapWithoutPendingTouchesNothing) {
   fake.files.AddFile(kCurrent, "cur");
   fake.files.AddFile(kPrevious, "old");
-  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
   EXPECT_TRUE(fake.files.operations.empty());
 }
 
 TEST_F(LauncherTest, SwapTakesAFolderBearingThePendingNameForNoPendingFile) {
   fake.files.AddDirectory(kPending);
   fake.files.AddFile(kCurrent, "cur");
-  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
   EXPECT_TRUE(fake.files.operations.empty());
 }
 
@@ -92,7 +92,7 @@ TEST_F(LauncherTest, SwapLockFollowsTheFolderNotItsName) {
       rig.fake.files.folder_identities.clear();
       if (identity != nullptr) rig.fake.files.folder_identities[folder] = identity;
       rig.fake.files.AddProgram(JoinPath(folder, "app/duviradi.new.exe"), "new");
-      EXPECT_EQ(rig.manager->SwapPendingExecutable(folder), ModalResult::kOk) << c.name;
+      EXPECT_EQ(rig.Manager().SwapPendingExecutable(folder), ModalResult::kOk) << c.name;
     }
     ASSERT_EQ(rig.fake.locks.acquired.size(), 2u) << c.name;
     EXPECT_EQ(rig.fake.locks.acquired[0] == rig.fake.locks.acquired[1], c.one_lock) << c.name;
@@ -103,7 +103,7 @@ TEST_F(LauncherTest, SwapFormsTheSameNamesWithOrWithoutTrailingBackslash) {
   fake.files.AddProgram(kPending, "new");
   fake.files.AddFile(kCurrent, "cur");
   fake.files.AddFile(kPrevious, "old");
-  EXPECT_EQ(manager->SwapPendingExecutable("C:\\T"), ModalResult::kOk);
+  EXPECT_EQ(Manager().SwapPendingExecutable("C:\\T"), ModalResult::kOk);
   EXPECT_EQ(fake.files.operations,
             (std::vector<std::string>{"remove " + kPrevious, "rename " + kCurrent + " -> " + kPrevious,
                                       "rename " + kPending + " -> " + kCurrent}));
@@ -125,7 +125,7 @@ TEST_P(SwapFailureTest, ReportsStopsAndLosesNoBuild) {
   fake.files.AddFile(kPrevious, "old");
   fake.files.Lock(c.locked, "Sharing violation.");
 
-  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kAbort);
+  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kAbort);
   ASSERT_EQ(fake.application.dialogs.size(), 1u);
   const Dialog& dialog = fake.application.dialogs[0];
   EXPECT_EQ(dialog.caption, "");
@@ -137,7 +137,7 @@ TEST_P(SwapFailureTest, ReportsStopsAndLosesNoBuild) {
 
   // Once nothing holds the file any more, the next start completes the swap.
   fake.files.Unlock(c.locked);
-  EXPECT_EQ(manager->SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
   EXPECT_EQ(fake.files.Content(kCurrent), "new");
   EXPECT_FALSE(fake.files.Has(kPending));
 }

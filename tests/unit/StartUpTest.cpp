@@ -8,11 +8,11 @@ namespace duviradi::testkit {
 namespace {
 
 TEST_F(LauncherTest, StartUpWithoutArgumentsPreparesOnlyTheEmptyLogOption) {
-  manager->StartUp();
-  EXPECT_TRUE(manager->IdeParameters.empty());
-  EXPECT_EQ(manager->PreviousProcessId, 0);
-  EXPECT_TRUE(manager->SplashWanted);
-  EXPECT_EQ(manager->FileNamesText, " --debug-log=");
+  Manager().StartUp();
+  EXPECT_TRUE(Manager().IdeParameters.empty());
+  EXPECT_EQ(Manager().PreviousProcessId, 0);
+  EXPECT_TRUE(Manager().SplashWanted);
+  EXPECT_EQ(Manager().FileNamesText, " --debug-log=");
   EXPECT_TRUE(fake.clock.sleeps.empty());
   EXPECT_NE(SplashForm, nullptr);
   EXPECT_TRUE(SplashForm->IsVisible());
@@ -31,10 +31,10 @@ TEST_F(LauncherTest, RestartOptionPausesWithOrWithoutSplash) {
     LauncherRig rig;
     rig.SetArguments(c.arguments);
     const std::uint32_t before = rig.fake.clock.ticks;
-    rig.manager->StartUp();
+    rig.Manager().StartUp();
     EXPECT_EQ(rig.fake.clock.ticks - before > 2500, c.pauses) << c.arguments;
     EXPECT_EQ(SplashForm != nullptr, c.splash) << c.arguments;
-    EXPECT_EQ(ContainsIgnoringCase(rig.manager->IdeParameters, "-r"), c.pauses) << c.arguments;
+    EXPECT_EQ(ContainsIgnoringCase(rig.Manager().IdeParameters, "-r"), c.pauses) << c.arguments;
   }
 }
 
@@ -42,7 +42,7 @@ TEST_F(LauncherTest, RestartOptionPausesWithOrWithoutSplash) {
 // answering, for its 2.5 s: not a loop of sleeps, not a moment less.
 TEST_F(LauncherTest, RestartOptionPausesOnceForItsTime) {
   SetArguments("--nsc -r");
-  manager->StartUp();
+  Manager().StartUp();
   ASSERT_EQ(fake.clock.sleeps.size(), 1u);
   EXPECT_GE(fake.clock.sleeps[0], 2500u);
   EXPECT_LE(fake.clock.sleeps[0], 2600u);
@@ -52,7 +52,7 @@ TEST_F(LauncherTest, PrimaryConfigOptionMovesTheCustomFolderButNotTheDebugLog) {
   SetArguments("--debug --pcp=cfg");
   fake.files.AddFile("C:\\work\\cfg\\bin\\app/duviradi.exe");
   StartAndRun();
-  EXPECT_EQ(primary_config.GetPrimaryConfigPath(), "C:\\work\\cfg\\");
+  EXPECT_EQ(Config().GetPrimaryConfigPath(), "C:\\work\\cfg\\");
   ASSERT_EQ(fake.processes.runs.size(), 1u);
   EXPECT_EQ(fake.processes.runs[0].command_line,
             "C:\\work\\cfg\\bin\\app/duviradi.exe --no-splash-screen --started-by-startferraide "
@@ -71,7 +71,7 @@ TEST_F(LauncherTest, PrimaryConfigFolderWithABlankIsUsedAndReachesTheIdeQuoted) 
   std::vector<std::string> started;
   fake.processes.on_start = [&] { started.push_back(fake.files.Content(custom)); };
   EXPECT_EQ(StartAndRun(), 0);
-  EXPECT_EQ(primary_config.GetPrimaryConfigPath(), "C:\\Users\\Jane Doe\\cfg\\");
+  EXPECT_EQ(Config().GetPrimaryConfigPath(), "C:\\Users\\Jane Doe\\cfg\\");
   EXPECT_EQ(started, std::vector<std::string>{"users-new"});
   ASSERT_EQ(fake.processes.runs.size(), 1u);
   EXPECT_EQ(fake.processes.runs[0].command_line,
@@ -82,17 +82,17 @@ TEST_F(LauncherTest, PrimaryConfigFolderWithABlankIsUsedAndReachesTheIdeQuoted) 
 
 TEST_F(LauncherTest, EmptyPrimaryConfigOptionChangesNothing) {
   SetArguments("--pcp=");
-  manager->StartUp();
-  EXPECT_EQ(primary_config.GetPrimaryConfigPath(), "C:\\Users\\U\\AppData\\Local\\corvane");
+  Manager().StartUp();
+  EXPECT_EQ(Config().GetPrimaryConfigPath(), "C:\\Users\\U\\AppData\\Local\\corvane");
   EXPECT_EQ(std::count_if(standard_output.begin(), standard_output.end(),
                           [](const std::string& line) { return StartsWith(line, "SetPrimaryConfigPath"); }),
             0);
 }
 
 TEST_F(LauncherTest, ManagerDestroysAStillExistingSplashWindow) {
-  manager->StartUp();
+  Manager().StartUp();
   ASSERT_NE(SplashForm, nullptr);
-  manager.reset();
+  EndManager();
   EXPECT_EQ(SplashForm, nullptr);
   EXPECT_EQ(fake.application.live_windows, 0);
 }
@@ -107,7 +107,7 @@ TEST_F(LauncherTest, SplashStandsBeforeThePauseBegins) {
   SetArguments("-r");
   std::vector<bool> splash_during_pause;
   fake.clock.after_pause = [&] { splash_during_pause.push_back(fake.application.SplashVisible()); };
-  manager->StartUp();
+  Manager().StartUp();
   EXPECT_EQ(splash_during_pause, std::vector<bool>{true});
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+// The launcher as the program runs it, built from one platform in this one
+// place: the program entry and the tests both build it here, and the tests
+// change only the platform they hand in.
+
+#include <memory>
+
+#include "base/Text.h"
+#include "cmdline/DebugOutput.h"
+#include "config/PrimaryConfig.h"
+#include "launcher/CorvaneManager.h"
+#include "platform/LauncherPath.h"
+#include "platform/Platform.h"
+
+namespace duviradi {
+
+class LauncherWiring {
+ public:
+  // Reads the command line from the platform now and splits it once: the
+  // options, the file names and the debug log all read that one list.
+  // `standard_output` receives the lines a console would show; the
+  // windowed program has none.
+  explicit LauncherWiring(Platform& platform, DebugOutput::Sink standard_output = {});
+  LauncherWiring(const LauncherWiring&) = delete;
+  LauncherWiring& operator=(const LauncherWiring&) = delete;
+
+  // The launcher object for one run of the program.
+  std::unique_ptr<TCorvaneManager> MakeManager();
+  PrimaryConfig& Config() { return primary_config_; }
+
+ private:
+  Platform& platform_;
+  const StringList arguments_;
+  // Asked of the system once, on first need, by the debug log, the
+  // configuration folder and the loop.
+  LauncherPath launcher_path_;
+  DebugOutput debug_output_;
+  PrimaryConfig primary_config_;
+};
+
+}  // namespace duviradi
