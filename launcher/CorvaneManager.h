@@ -108,14 +108,18 @@ class TCorvaneManager : public Component {
 
  private:
   enum class Choice { kChosen, kNotFound, kDeclined };
-  Choice ChooseExecutable(const std::string& default_executable, const std::string& custom_executable);
+  struct Chosen {
+    Choice choice;
+    std::string executable;  // when kChosen
+  };
+  Chosen ChooseExecutable(const std::string& default_executable, const std::string& custom_executable);
   // The user's short date and long time; the time is left out at midnight.
   std::string DateText(const std::optional<FileTime>& time);
   // Counts quick restarts in a row; false when the user stops the loop.
   bool MayRestart(const RunOutcome& run);
   int Finish(int exit_status);
-  // One run of ExecutablePath with this command line, from its start to its end.
-  RunOutcome RunIde(const std::string& command_line);
+  // One run of the IDE, from its start to its end.
+  RunOutcome RunIde(const std::string& executable, const std::string& command_line);
 
   Platform& platform_;
   LauncherPath& launcher_path_;

@@ -24,7 +24,7 @@ std::string TCorvaneManager::DateText(const std::optional<FileTime>& time) {
   return text;
 }
 
-TCorvaneManager::Choice TCorvaneManager::ChooseExecutable(const std::string& default_executable,
+TCorvaneManager::Chosen TCorvaneManager::ChooseExecutable(const std::string& default_executable,
                                                           const std::string& custom_executable) {
   FileSystem& files = platform_.files;
   Dialogs& dialogs = platform_.dialogs;
@@ -36,8 +36,7 @@ TCorvaneManager::Choice TCorvaneManager::ChooseExecutable(const std::string& def
     const auto custom_age = files.FileAge(custom_executable);
     const bool custom_is_older = default_age && custom_age && custom_age->Stamp() < default_age->Stamp();
     if (!custom_is_older) {
-      ExecutablePath = custom_executable;
-      return Choice::kChosen;
+      return {Choice::kChosen, custom_executable};
     }
     const std::string text = "Which DuvirADI should be started?\r\rThe system default executable\r" +
                              default_executable + "\r(date: " + DateText(default_age) +
@@ -49,18 +48,12 @@ TCorvaneManager::Choice TCorvaneManager::ChooseExecutable(const std::string& def
                                              {{ModalResult::kYes, "Start system default", 'd'},
                                               {ModalResult::kNo, "Start my custom", 'c'},
                                               {ModalResult::kAbort, "", 'a'}}});
-    if (answer == ModalResult::kYes) {
-      ExecutablePath = default_executable;
-    } else if (answer == ModalResult::kNo) {
-      ExecutablePath = custom_executable;
-    } else {
-      return Choice::kDeclined;
-    }
-    return Choice::kChosen;
+    if (answer == ModalResult::kYes) return {Choice::kChosen, default_executable};
+    if (answer == ModalResult::kNo) return {Choice::kChosen, custom_executable};
+    return {Choice::kDeclined, {}};
   }
   if (default_exists) {
-    ExecutablePath = default_executable;
-    return Choice::kChosen;
+    return {Choice::kChosen, default_executable};
   }
   if (custom_exists) {
     // "customexecutable" run together: the message has always read so.
@@ -70,12 +63,11 @@ TCorvaneManager::Choice TCorvaneManager::ChooseExecutable(const std::string& def
                       "\rThis will be started ...",
                   DialogKind::kInformation,
                   {{ModalResult::kOk, ""}}});
-    ExecutablePath = custom_executable;
-    return Choice::kChosen;
+    return {Choice::kChosen, custom_executable};
   }
   ShowErrorDialog(dialogs, "File not found", "Can't find the DuvirADI executable " + default_executable,
                   ModalResult::kAbort);
-  return Choice::kNotFound;
+  return {Choice::kNotFound, {}};
 }
 
 bool TCorvaneManager::MayRestart(const RunOutcome& run) {
@@ -94,8 +86,8 @@ bool TCorvaneManager::MayRestart(const RunOutcome& run) {
   return true;
 }
 
-RunOutcome TCorvaneManager::RunIde(const std::string& command_line) {
-  CurrentRun = std::make_unique<TCorvaneProcess>(platform_.processes, platform_.clock, ExecutablePath, command_line);
+RunOutcome TCorvaneManager::RunIde(const std::string& executable, const std::string& command_line) {
+  CurrentRun = std::make_unique<TCorvaneProcess>(platform_.processes, platform_.clock, executable, command_line);
   CurrentRun->OnStarted = [this](TCorvaneProcess& sender) { ChildStarted(sender); };
   RunOutcome outcome;
   if (auto failure = CurrentRun->Launch()) {
@@ -145,10 +137,11 @@ int TCorvaneManager::Run() {
       if (swapped.put_in_place) on_trial_[directory] = swapped.build;
     }
 
-    const Choice choice =
+    const Chosen chosen =
         ChooseExecutable(IdeExecutables::In(launcher_directory).current, IdeExecutables::In(custom_directory).current);
-    if (choice == Choice::kNotFound) return Finish(1);
-    if (choice == Choice::kDeclined) return Finish(0);
+    if (chosen.choice == Choice::kNotFound) return Finish(1);
+    if (chosen.choice == Choice::kDeclined) return Finish(0);
+    ExecutablePath = chosen.executable;
 
     debug_output_.WriteStdoutDebugLine("TCorvaneManager.Run starting ", ExecutablePath, " ...");
     const std::string command_line = IdeCommandLine(ExecutablePath, IdeParameters, FileNamesText);
@@ -157,7 +150,7 @@ int TCorvaneManager::Run() {
     const auto trial = std::find_if(on_trial_.begin(), on_trial_.end(), [this](const auto& entry) {
       return ExecutablePath == IdeExecutables::In(entry.first).current;
     });
-    RunOutcome run = RunIde(command_line);
+    RunOutcome run = RunIde(ExecutablePath, command_line);
     if (trial != on_trial_.end()) {
       if (const auto what_happened = WhatWentWrongOnTrial(run)) {
         const std::string directory = trial->first;
@@ -171,7 +164,7 @@ int TCorvaneManager::Run() {
             break;
           case Fallback::kStartCurrent:
             if (SplashWanted) ShowSplashWindow();
-            run = RunIde(command_line);
+            run = RunIde(ExecutablePath, command_line);
             break;
         }
       } else if (!run.start_failure && run.lifetime_ms >= kFreshBuildFailureMs) {

@@ -97,7 +97,6 @@ class FakeFileSystem : public FileSystem {
   void Before(const char* call, const std::string& path) {
     if (before_call) before_call(call, path);
   }
-  // True (and the error set) when a lock on the path fails this call.
   // The failure a lock on the path gives this call, if any.
   std::optional<FileResult> Refused(const std::string& path);
 
