@@ -11,6 +11,14 @@ namespace {
 
 const std::string kLauncherFailed = "C:\\Tools\\Launcher\\app/duviradi.exe.failed";
 
+// A launcher without a splash whose folder holds a new build beside the
+// working one: it puts the new one in place and starts it.
+void LayNewBuildBesideTheWorkingOne(LauncherRig& rig) {
+  rig.SetArguments("--nsc");
+  rig.fake.files.AddProgram(kDefaultPending, "new");
+  rig.fake.files.AddProgram(kDefaultExe, "cur");
+}
+
 // A new build waits beside the working one; the launcher puts it in place
 // and starts it.
 class FailedBuildTest : public LauncherTest {
@@ -72,9 +80,7 @@ TEST_F(FailedBuildTest, BuildThatCannotStartOffersThePreviousWhichGetsTheFileNam
 TEST_F(FailedBuildTest, StopOrClosingTheQuestionEndsWithStatusOneAndMovesNothing) {
   for (const ModalResult answer : {ModalResult::kNo, ModalResult::kCancel}) {
     LauncherRig rig;
-    rig.SetArguments("--nsc");
-    rig.fake.files.AddProgram(kDefaultPending, "new");
-    rig.fake.files.AddProgram(kDefaultExe, "cur");
+    LayNewBuildBesideTheWorkingOne(rig);
     rig.fake.processes.exit_statuses = {0xC0000135u};
     rig.fake.application.answers = {answer};
     EXPECT_EQ(rig.StartAndRun(), 1);
@@ -103,9 +109,7 @@ TEST_F(FailedBuildTest, OtherEndsOfTheNewBuildAskNothing) {
   };
   for (const QuietCase& c : cases) {
     LauncherRig rig;
-    rig.SetArguments("--nsc");
-    rig.fake.files.AddProgram(kDefaultPending, "new");
-    rig.fake.files.AddProgram(kDefaultExe, "cur");
+    LayNewBuildBesideTheWorkingOne(rig);
     rig.fake.processes.exit_statuses = {c.status};
     // The launcher's own 2 s pause after the start counts towards the lifetime.
     const std::uint32_t waited = c.lifetime_ms > kStartPauseMs ? c.lifetime_ms - kStartPauseMs : 0;
@@ -254,9 +258,7 @@ TEST_F(FailedBuildTest, BuildStaysNewUntilARunOfItLasts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LauncherRig rig;
-    rig.SetArguments("--nsc");
-    rig.fake.files.AddProgram(kDefaultPending, "new");
-    rig.fake.files.AddProgram(kDefaultExe, "cur");
+    LayNewBuildBesideTheWorkingOne(rig);
     for (std::size_t i = 0; i < c.lifetimes_ms.size(); ++i) rig.fake.processes.exit_statuses.push_back(99);
     rig.fake.processes.exit_statuses.push_back(0xC0000005u);
     rig.fake.processes.exit_statuses.push_back(0);
@@ -294,9 +296,7 @@ TEST_F(FailedBuildTest, PreviousBuildPutBackIsNotOnTrial) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LauncherRig rig;
-    rig.SetArguments("--nsc");
-    rig.fake.files.AddProgram(kDefaultPending, "new");
-    rig.fake.files.AddProgram(kDefaultExe, "cur");
+    LayNewBuildBesideTheWorkingOne(rig);
     rig.fake.processes.exit_statuses = {0xC0000005u, 99, 0xC0000005u};
     rig.fake.processes.on_start = [&] {
       if (c.start_fails && rig.fake.processes.runs.size() == 1) rig.fake.processes.start_error = "Access denied.";
@@ -428,9 +428,7 @@ TEST(QuestionKeysTest, EveryButtonOfEachQuestionHasAnAccessKeyOfItsOwn) {
   std::vector<Dialog> questions;
   {
     LauncherRig rig;  // a new build that crashes
-    rig.SetArguments("--nsc");
-    rig.fake.files.AddProgram(kDefaultPending, "new");
-    rig.fake.files.AddProgram(kDefaultExe, "cur");
+    LayNewBuildBesideTheWorkingOne(rig);
     rig.fake.processes.exit_statuses = {0xC0000005u};
     rig.StartAndRun();
     questions.insert(questions.end(), rig.fake.application.dialogs.begin(), rig.fake.application.dialogs.end());
