@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/FileSystem.h"
+#include "platform/FileTime.h"
 
 namespace duviradi {
 

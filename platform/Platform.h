@@ -1,7 +1,8 @@
 #pragma once
 
 // The seams through which the launcher's logic reaches the system, one per
-// role, bundled for handing around. None of them keeps state the logic sees.
+// role, bundled for handing around with the one piece of state the platform
+// and the logic share: the idle handlers a waiting dialog notifies.
 
 #include "base/IdleHandlers.h"
 #include "platform/Clock.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/WindowSystem.h"
 
 namespace duviradi::win32 {
 

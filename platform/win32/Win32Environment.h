@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/Environment.h"
 
 namespace duviradi::win32 {
 

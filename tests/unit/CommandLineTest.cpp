@@ -34,9 +34,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QuoteFileNameTest, QuotesOnlyWhatSplittingWouldBreak) {
   EXPECT_EQ(QuoteFileName("readme.txt"), "readme.txt");
   EXPECT_EQ(QuoteFileName("wow!.txt"), "wow!.txt");
-  EXPECT_TRUE(EqualsIgnoringAsciiCase("--ZAP", "--zap"));
-  EXPECT_TRUE(EqualsIgnoringAsciiCase("ABYZ", "abyz"));
-  EXPECT_FALSE(EqualsIgnoringAsciiCase("[", "{"));
   EXPECT_EQ(QuoteFileName("C:\\My Docs\\notes.txt"), "\"C:\\My Docs\\notes.txt\"");
   EXPECT_EQ(QuoteFileName("tab\there"), "\"tab\there\"");
   EXPECT_EQ(QuoteFileName("say\"hi"), "\"say\"\"hi\"");
@@ -52,6 +49,31 @@ TEST(QuoteFileNameTest, NamesWithoutQuotesSurviveTheTripThroughSplitting) {
   EXPECT_EQ(SplitCommandLine(command_line), expected);
 }
 
+// The three rules side by side on the same texts: where they differ is
+// what the IDE reads, so each difference is pinned here.
+TEST(QuotingRulesTest, FileNamesParametersAndTheProgramPathEachByTheirOwnRule) {
+  const struct {
+    const char* text;
+    const char* file_name;
+    const char* ide_item;
+    const char* program_path;
+  } rows[] = {
+      {"plain", "plain", "plain", "plain"},
+      {"with blank", "\"with blank\"", "\"with blank\"", "\"with blank\""},
+      {"tab\there", "\"tab\there\"", "\"tab\there\"", "tab\there"},
+      {"x\x01y", "\"x\x01y\"", "\"x\x01y\"", "x\x01y"},
+      {"say\"hi", "\"say\"\"hi\"", "say\"hi", "say\"hi"},
+      {"a\"b c", "\"a\"\"b c\"", "\"a\"b c\"", "\"a\"b c\""},
+      {"", "", "", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(QuoteFileName(row.text), row.file_name);
+    EXPECT_EQ(QuoteIdeItem(row.text), row.ide_item);
+    EXPECT_EQ(QuoteProgramPath(row.text), row.program_path);
+  }
+}
+
 TEST(FormatTextTest, FillsPlacesInOrderAndLeavesInsertedTextAlone) {
   EXPECT_EQ(FormatText("Can't rename \"%s\" to \"%s\"\r%s", {"a", "b", "c"}), "Can't rename \"a\" to \"b\"\rc");
   EXPECT_EQ(FormatText("%s is a file", {"100%s"}), "100%s is a file");
@@ -59,6 +81,9 @@ TEST(FormatTextTest, FillsPlacesInOrderAndLeavesInsertedTextAlone) {
 }
 
 TEST(CaseTest, IgnoresAsciiCaseOnly) {
+  EXPECT_TRUE(EqualsIgnoringAsciiCase("--ZAP", "--zap"));
+  EXPECT_TRUE(EqualsIgnoringAsciiCase("ABYZ", "abyz"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase("[", "{"));
   EXPECT_TRUE(EqualsIgnoringAsciiCase("--No-Splash-Screen", "--no-splash-screen"));
   EXPECT_FALSE(EqualsIgnoringAsciiCase("--nsc=1", "--nsc"));
   EXPECT_TRUE(ContainsIgnoringCase({"x", "-R"}, "-r"));
