@@ -127,9 +127,10 @@ std::vector<std::uint32_t> Capture(const RECT& rect) {
   return pixels;
 }
 
-// Covers the rectangle with a black top-most window of this process for a
-// moment, as another program's window would, then takes it away again.
-void CoverFor(const RECT& rect, DWORD milliseconds) {
+// Covers the rectangle with a black top-most window of this process, as
+// another program's window would, until `done` says so (at most
+// `milliseconds`), then takes it away again.
+void CoverUntil(const RECT& rect, const std::atomic<bool>& done, DWORD milliseconds) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = &DefWindowProcW;
@@ -142,7 +143,7 @@ void CoverFor(const RECT& rect, DWORD milliseconds) {
                                      GetModuleHandleW(nullptr), nullptr);
   ShowWindow(cover, SW_SHOWNOACTIVATE);
   const DWORD until = GetTickCount() + milliseconds;
-  while (GetTickCount() < until) {
+  while (!done.load() && GetTickCount() < until) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
     Sleep(10);
@@ -171,12 +172,22 @@ TEST_F(E2eTest, SplashUncoveredDuringTheStartPauseShowsItsPictureAgain) {
     }
     if (!splash || WaitForSingleObject(started.Get(), 30000) != WAIT_OBJECT_0) return;
     before = Capture(splash->rect);
-    std::thread cover([&] { CoverFor(splash->rect, 300); });
-    Sleep(150);
-    covered = Capture(splash->rect);
+    // Each picture is taken as soon as the screen shows it: the window
+    // system maps and paints on its own time, longer on a loaded machine.
+    const auto capture_until = [&](bool same_as_before) {
+      std::vector<std::uint32_t> seen = Capture(splash->rect);
+      for (DWORD began = GetTickCount(); (seen == before) != same_as_before && GetTickCount() - began < 800;) {
+        Sleep(20);
+        seen = Capture(splash->rect);
+      }
+      return seen;
+    };
+    std::atomic<bool> seen_covered = false;
+    std::thread cover([&] { CoverUntil(splash->rect, seen_covered, 1000); });
+    covered = capture_until(false);
+    seen_covered = true;
     cover.join();
-    Sleep(300);
-    after = Capture(splash->rect);
+    after = capture_until(true);
   });
   const LauncherResult result = sandbox.Run("");
   user.join();
