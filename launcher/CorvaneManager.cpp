@@ -47,7 +47,7 @@ void TCorvaneManager::StartUp() {
 }
 
 void TCorvaneManager::ShowSplashWindow() {
-  if (SplashForm == nullptr) SplashForm = &Create<TSplashForm>(platform_.windows, platform_.idle);
+  if (SplashForm == nullptr) SplashForm = &Create<TSplashForm>(platform_.windows, platform_.pictures, platform_.idle);
   SplashForm->Show();
   SplashForm->RepaintNow();
   platform_.windows.ProcessMessages();

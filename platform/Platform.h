@@ -10,6 +10,7 @@
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/Locks.h"
+#include "platform/Pictures.h"
 #include "platform/Processes.h"
 #include "platform/WindowSystem.h"
 
@@ -23,6 +24,7 @@ struct Platform {
   Locks& locks;
   Dialogs& dialogs;
   WindowSystem& windows;
+  Pictures& pictures;
   // Notified by the platform while a modal dialog waits for input.
   IdleHandlers& idle;
 };

@@ -3,21 +3,13 @@
 // The GUI application without an event loop: its title and icon, message
 // processing at the points the launcher chooses, and the splash window.
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
+
+#include "platform/Picture.h"
 
 namespace duviradi {
-
-// Decoded picture, 32-bit BGRA, rows from the top.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-};
 
 class PictureWindow {
  public:
@@ -38,9 +30,6 @@ class WindowSystem {
   virtual void Terminate() = 0;
   // Dots per inch of the monitor the splash appears on (96 at 100 %).
   virtual int ScreenDpi() = 0;
-  // Nothing when no decoder is registered for the extension; throws
-  // std::runtime_error when the bytes cannot be decoded.
-  virtual std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) = 0;
   // `after_paint` runs each time the window has drawn its picture.
   virtual std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
                                                             std::function<void()> after_paint) = 0;

@@ -28,12 +28,12 @@ ResourceList& InProgramResources() {
   return resources;
 }
 
-Picture LoadPicture(const ResourceList& resources, WindowSystem& windows, std::string_view name) {
+Picture LoadPicture(const ResourceList& resources, Pictures& pictures, std::string_view name) {
   const ResourceEntry* entry = resources.Find(name);
   if (entry == nullptr) throw std::runtime_error(FormatText("Resource \"%s\" not found", {name}));
   std::string_view extension = entry->type;
   if (StartsWith(extension, ".")) extension.remove_prefix(1);
-  auto picture = windows.DecodePicture(std::string(extension), entry->value);
+  auto picture = pictures.DecodePicture(std::string(extension), entry->value);
   if (!picture) throw std::runtime_error("Unknown picture extension");
   return std::move(*picture);
 }

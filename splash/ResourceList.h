@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/WindowSystem.h"
+#include "platform/Pictures.h"
 
 namespace duviradi {
 
@@ -35,6 +35,6 @@ ResourceList& InProgramResources();
 // Decodes the picture of an entry, choosing the decoder by its type tag.
 // Throws std::runtime_error "Resource "<name>" not found" or
 // "Unknown picture extension".
-Picture LoadPicture(const ResourceList& resources, WindowSystem& windows, std::string_view name);
+Picture LoadPicture(const ResourceList& resources, Pictures& pictures, std::string_view name);
 
 }  // namespace duviradi

@@ -15,19 +15,19 @@ void RegisterSplashResources() {
   }
 }
 
-Picture SplashPicture(WindowSystem& windows) {
+Picture SplashPicture(WindowSystem& windows, Pictures& pictures) {
   const int dpi = windows.ScreenDpi();
   // The two drawn sizes are shown as drawn, pixel for pixel.
-  if (dpi == kSplashBaseDpi) return LoadPicture(InProgramResources(), windows, "splash_logo");
-  Picture master = LoadPicture(InProgramResources(), windows, "splash_logo_2x");
+  if (dpi == kSplashBaseDpi) return LoadPicture(InProgramResources(), pictures, "splash_logo");
+  Picture master = LoadPicture(InProgramResources(), pictures, "splash_logo_2x");
   if (dpi == 2 * kSplashBaseDpi) return master;
   const auto scaled = [dpi](int size) { return (size * dpi + kSplashBaseDpi / 2) / kSplashBaseDpi; };
   return ScalePicture(master, scaled(master.width / 2), scaled(master.height / 2));
 }
 
-TSplashForm::TSplashForm(WindowSystem& windows, IdleHandlers& idle)
+TSplashForm::TSplashForm(WindowSystem& windows, Pictures& pictures, IdleHandlers& idle)
     : idle_(idle),
-      image_(SplashPicture(windows)),
+      image_(SplashPicture(windows, pictures)),
       window_(windows.CreateSplashWindow(image_, kSplashCaption, [this] { ImagePaint(window_.get()); })) {
   idle_.Add(
       this, [this](bool& done) { ApplicationOnIdle(&idle_, done); }, true);

@@ -6,6 +6,7 @@
 
 #include "base/Component.h"
 #include "base/IdleHandlers.h"
+#include "platform/Pictures.h"
 #include "platform/WindowSystem.h"
 
 namespace duviradi {
@@ -14,7 +15,7 @@ class TSplashForm : public Component {
  public:
   // Loads "splash_logo" from the in-program resources and registers the
   // idle handler in front of earlier ones. The window starts hidden.
-  TSplashForm(WindowSystem& windows, IdleHandlers& idle);
+  TSplashForm(WindowSystem& windows, Pictures& pictures, IdleHandlers& idle);
   ~TSplashForm() override;
 
   // Hides the window while a modal dialog waits, so it never covers one.
@@ -46,7 +47,7 @@ void RegisterSplashResources();
 // growing with the DPI of the monitor it appears on (675x450 at 144, 900x600
 // at 192), made from the 900x600 master where no drawn size fits.
 inline constexpr int kSplashBaseDpi = 96;
-Picture SplashPicture(WindowSystem& windows);
+Picture SplashPicture(WindowSystem& windows, Pictures& pictures);
 
 // The splash's window caption is the IDE's product name, not the launcher's
 // title: task switchers show it while the IDE loads. Keep it as it is.

@@ -1,10 +1,8 @@
 #include "platform/win32/Win32Application.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 
 #include "platform/win32/MessageWait.h"
-#include "platform/win32/PictureDecoder.h"
 #include "platform/win32/SplashWindow.h"
 #include "platform/win32/Text.h"
 
@@ -68,10 +66,7 @@ using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int
 
 Win32Application::Win32Application(IdleHandlers& idle, CallbackFailures& failures) : idle_(idle), failures_(failures) {}
 
-Win32Application::~Win32Application() {
-  DestroyWindow();
-  if (com_initialized_) CoUninitialize();
-}
+Win32Application::~Win32Application() { DestroyWindow(); }
 
 HWND Win32Application::OwnerWindow() {
   // Made on first need: the first window of a process connects it to the
@@ -179,13 +174,6 @@ ModalResult Win32Application::Show(const Dialog& dialog) {
   // its modal loop is over.
   failures_.RethrowKept();
   return static_cast<ModalResult>(pressed);
-}
-
-std::optional<Picture> Win32Application::DecodePicture(const std::string& extension, const std::string& bytes) {
-  if (extension != "PNG") return std::nullopt;
-  // COM only when there is a picture to decode: "--nsc" starts without it.
-  if (!com_initialized_) com_initialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-  return DecodePng(bytes);
 }
 
 namespace {

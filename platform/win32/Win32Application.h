@@ -23,7 +23,6 @@ class Win32Application : public Dialogs, public WindowSystem, public BaseWindow<
   // Nothing to end: the program runs no event loop of its own.
   void Terminate() override {}
   int ScreenDpi() override;
-  std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) override;
   std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
                                                     std::function<void()> after_paint) override;
 
@@ -36,7 +35,6 @@ class Win32Application : public Dialogs, public WindowSystem, public BaseWindow<
   CallbackFailures& failures_;
   std::wstring title_;
   HICON icon_ = nullptr;
-  bool com_initialized_ = false;
   UniqueLibrary comctl32_;
 };
 

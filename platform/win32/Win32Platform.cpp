@@ -5,6 +5,7 @@
 #include "platform/win32/Win32Environment.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32Locks.h"
+#include "platform/win32/Win32Pictures.h"
 #include "platform/win32/Win32Processes.h"
 
 namespace duviradi::win32 {
@@ -18,7 +19,8 @@ struct Win32Platform::Implementations {
   Win32Processes processes{callback_failures};
   Win32Locks locks{callback_failures};
   Win32Application application{idle, callback_failures};
-  Platform seams{files, environment, clock, processes, locks, application, application, idle};
+  Win32Pictures pictures;
+  Platform seams{files, environment, clock, processes, locks, application, application, pictures, idle};
 };
 
 Win32Platform::Win32Platform() : implementations_(std::make_unique<Implementations>()) {}

@@ -194,7 +194,7 @@ class FakeProcesses : public Processes {
 class FakePictureWindow;
 
 // Dialogs and windows: the application object of the GUI library.
-class FakeApplication : public Dialogs, public WindowSystem {
+class FakeApplication : public Dialogs, public WindowSystem, public Pictures {
  public:
   explicit FakeApplication(IdleHandlers& idle) : idle_(idle) {}
 
@@ -260,7 +260,7 @@ struct FakePlatform {
   FakeClock clock;
   FakeProcesses processes{clock};
   FakeApplication application{idle};
-  Platform platform{files, environment, clock, processes, locks, application, application, idle};
+  Platform platform{files, environment, clock, processes, locks, application, application, application, idle};
 };
 
 }  // namespace duviradi::testkit

@@ -23,7 +23,7 @@ TEST_F(SplashFormTest, ConstructionLeavesItHiddenWithThePictureAndTheIdleHandler
   bool splash_hidden_first = false;
   fake.idle.Add(
       &earlier, [&](bool&) { splash_hidden_first = !SplashForm->IsVisible(); }, false);
-  SplashForm = &owner.Create<TSplashForm>(fake.application, fake.idle);
+  SplashForm = &owner.Create<TSplashForm>(fake.application, fake.application, fake.idle);
   EXPECT_FALSE(SplashForm->IsVisible());
   EXPECT_EQ(SplashForm->Image().width, 450);
   EXPECT_EQ(SplashForm->Image().height, 300);
@@ -39,7 +39,7 @@ TEST_F(SplashFormTest, ConstructionLeavesItHiddenWithThePictureAndTheIdleHandler
 }
 
 TEST_F(SplashFormTest, IdleHidesItUntilShownAgain) {
-  SplashForm = &owner.Create<TSplashForm>(fake.application, fake.idle);
+  SplashForm = &owner.Create<TSplashForm>(fake.application, fake.application, fake.idle);
   SplashForm->Show();
   fake.application.ProcessMessages();
   EXPECT_TRUE(SplashForm->IsVisible());
@@ -53,7 +53,7 @@ TEST_F(SplashFormTest, IdleHidesItUntilShownAgain) {
 }
 
 TEST_F(SplashFormTest, DestructionEmptiesTheVariableAndRemovesTheHandler) {
-  TSplashForm* form = &owner.Create<TSplashForm>(fake.application, fake.idle);
+  TSplashForm* form = &owner.Create<TSplashForm>(fake.application, fake.application, fake.idle);
   SplashForm = form;
   owner.Destroy(form);
   EXPECT_EQ(SplashForm, nullptr);
@@ -67,7 +67,7 @@ TEST_F(SplashFormTest, DestructionEmptiesTheVariableAndRemovesTheHandler) {
 TEST_F(SplashFormTest, DestroyingTheOwnerDestroysTheWindow) {
   {
     Component parent;
-    SplashForm = &parent.Create<TSplashForm>(fake.application, fake.idle);
+    SplashForm = &parent.Create<TSplashForm>(fake.application, fake.application, fake.idle);
   }
   EXPECT_EQ(SplashForm, nullptr);
   EXPECT_EQ(fake.application.live_windows, 0);
@@ -75,7 +75,7 @@ TEST_F(SplashFormTest, DestroyingTheOwnerDestroysTheWindow) {
 
 TEST_F(SplashFormTest, UndecodablePictureFailsConstructionAndLeavesNothing) {
   fake.application.decode_fails = true;
-  EXPECT_THROW(owner.Create<TSplashForm>(fake.application, fake.idle), std::runtime_error);
+  EXPECT_THROW(owner.Create<TSplashForm>(fake.application, fake.application, fake.idle), std::runtime_error);
   EXPECT_EQ(fake.application.live_windows, 0);
 }
 
@@ -88,7 +88,7 @@ TEST_F(SplashFormTest, KeepsItsPhysicalSizeAtEveryScale) {
   const ScaleCase cases[] = {{96, 450, 300}, {120, 563, 375}, {144, 675, 450}, {192, 900, 600}, {288, 1350, 900}};
   for (const ScaleCase& c : cases) {
     fake.application.screen_dpi = c.dpi;
-    const Picture picture = SplashPicture(fake.application);
+    const Picture picture = SplashPicture(fake.application, fake.application);
     EXPECT_EQ(picture.width, c.width) << c.dpi;
     EXPECT_EQ(picture.height, c.height) << c.dpi;
     EXPECT_EQ(picture.pixels.size(), static_cast<std::size_t>(c.width) * c.height) << c.dpi;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/Win32Application.h"
+#include "platform/win32/Win32Pictures.h"
 #include "splash/ResourceList.h"
 #include "splash/Splash.h"
 #include "tests/support/DialogRobot.h"
@@ -23,11 +24,12 @@ class SplashWindowTest : public ::testing::Test {
   IdleHandlers idle;
   CallbackFailures failures;
   Win32Application application{idle, failures};
+  Win32Pictures pictures;
   std::unique_ptr<Component> owner = std::make_unique<Component>();
 };
 
 TEST_F(SplashWindowTest, DecodedPictureIsOpaqueAndOfTheRightSize) {
-  const Picture picture = LoadPicture(InProgramResources(), application, "splash_logo");
+  const Picture picture = LoadPicture(InProgramResources(), pictures, "splash_logo");
   EXPECT_EQ(picture.width, 450);
   EXPECT_EQ(picture.height, 300);
   ASSERT_EQ(picture.pixels.size(), 450u * 300u);
@@ -37,7 +39,7 @@ TEST_F(SplashWindowTest, DecodedPictureIsOpaqueAndOfTheRightSize) {
 }
 
 TEST_F(SplashWindowTest, StartsHiddenAndShowsCentredOnTop) {
-  SplashForm = &owner->Create<TSplashForm>(application, idle);
+  SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
   auto seen = Seen();
   ASSERT_TRUE(seen.has_value());
   EXPECT_FALSE(seen->visible);
@@ -69,7 +71,7 @@ TEST_F(SplashWindowTest, StartsHiddenAndShowsCentredOnTop) {
 }
 
 TEST_F(SplashWindowTest, WaitingDialogHidesItUntilShownAgain) {
-  SplashForm = &owner->Create<TSplashForm>(application, idle);
+  SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
   SplashForm->Show();
   application.ProcessMessages();
   bool visible_during_dialog = true;
@@ -96,7 +98,7 @@ bool Above(HWND window, HWND other) {
 // Another program's top-most window came up over the splash (a tool window,
 // an on-screen keyboard): showing the splash again brings it to the front.
 TEST_F(SplashWindowTest, ShowingItAgainRaisesItAboveLaterTopMostWindows) {
-  SplashForm = &owner->Create<TSplashForm>(application, idle);
+  SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
   SplashForm->Show();
   application.ProcessMessages();
   const auto splash = Seen();
@@ -124,7 +126,7 @@ TEST_F(SplashWindowTest, ShowingItAgainRaisesItAboveLaterTopMostWindows) {
 // Another program asking the application's hidden window to close (a
 // shutdown helper, a script) takes away neither it nor the splash it owns.
 TEST_F(SplashWindowTest, CloseRequestToTheHiddenOwnerClosesNothing) {
-  SplashForm = &owner->Create<TSplashForm>(application, idle);
+  SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
   SplashForm->Show();
   application.ProcessMessages();
   const HWND owner_window = application.OwnerWindow();
@@ -137,14 +139,14 @@ TEST_F(SplashWindowTest, CloseRequestToTheHiddenOwnerClosesNothing) {
 }
 
 TEST_F(SplashWindowTest, DestroyingItOrItsOwnerRemovesTheWindow) {
-  SplashForm = &owner->Create<TSplashForm>(application, idle);
+  SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
   TSplashForm* form = SplashForm;
   owner->Destroy(form);
   EXPECT_EQ(SplashForm, nullptr);
   EXPECT_FALSE(idle.Has(form));
   EXPECT_FALSE(Seen().has_value());
 
-  SplashForm = &owner->Create<TSplashForm>(application, idle);
+  SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
   owner.reset();
   EXPECT_EQ(SplashForm, nullptr);
   EXPECT_FALSE(Seen().has_value());
