@@ -33,3 +33,16 @@ inline HWND CreateHiddenWindow() {
   return CreateWindowExW(0, L"BareHidden", L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr),
                          nullptr);
 }
+
+// What the launcher must ask the shell for its configuration folder: the
+// local application-data folder, from the system folder's shfolder.dll.
+inline void AskTheShellForLocalAppData() {
+  wchar_t system_directory[MAX_PATH];
+  GetSystemDirectoryW(system_directory, MAX_PATH);
+  const HMODULE shfolder = LoadLibraryW((std::wstring(system_directory) + L"\\shfolder.dll").c_str());
+  using GetFolderPathW = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+  const auto get_folder_path =
+      reinterpret_cast<GetFolderPathW>(reinterpret_cast<void*>(GetProcAddress(shfolder, "SHGetFolderPathW")));
+  wchar_t folder[MAX_PATH];
+  if (get_folder_path != nullptr) get_folder_path(nullptr, 0x001C | 0x8000, nullptr, 0, folder);
+}

@@ -90,14 +90,7 @@ int wmain(int argc, wchar_t** argv) {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 #ifdef BARE_SHELL_QUERY
-  wchar_t system_directory[MAX_PATH];
-  GetSystemDirectoryW(system_directory, MAX_PATH);
-  const HMODULE shfolder = LoadLibraryW((std::wstring(system_directory) + L"\\shfolder.dll").c_str());
-  using GetFolderPathW = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
-  const auto get_folder_path =
-      reinterpret_cast<GetFolderPathW>(reinterpret_cast<void*>(GetProcAddress(shfolder, "SHGetFolderPathW")));
-  wchar_t folder[MAX_PATH];
-  if (get_folder_path != nullptr) get_folder_path(nullptr, 0x001C | 0x8000, nullptr, 0, folder);
+  AskTheShellForLocalAppData();
 #endif
   const int status = SpawnAndWait(argv[1]);
   DestroyWindow(popup);

@@ -176,6 +176,7 @@ int wmain(int argc, wchar_t** argv) {
       {"bare-gui", bare(L"bare_gui.exe"), nullptr, {}, {}, {}},
       {"bare-splash", bare(L"bare_splash.exe"), L"BareSplashPopup", {}, {}, {}},
       {"bare-launch", bare(L"bare_launch.exe"), L"BareSplashPopup", {}, {}, {}},
+      {"bare-query", bare(L"bare_query.exe"), nullptr, {}, {}, {}},
   };
   RunRounds(programs, rounds);
   for (const Program& program : programs) PrintProgram(program);
@@ -184,6 +185,7 @@ int wmain(int argc, wchar_t** argv) {
   PrintRatio("splash visible: launcher vs bare-splash", splash.to_visible, programs[4].to_visible);
   PrintRatio("first instruction: splash vs bare-launch", splash.to_first_instruction, programs[5].to_first_instruction);
   PrintRatio("first instruction: splash vs bare-splash", splash.to_first_instruction, programs[4].to_first_instruction);
+  PrintRatio("first instruction: --nsc vs bare-query", nsc.to_first_instruction, programs[6].to_first_instruction);
   PrintRatio("first instruction: --nsc vs bare-gui", nsc.to_first_instruction, programs[3].to_first_instruction);
   PrintRatio("first instruction: --nsc vs bare-spawn", nsc.to_first_instruction, programs[2].to_first_instruction);
   Scaling(launcher, installed_ide);
