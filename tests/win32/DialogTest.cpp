@@ -86,17 +86,21 @@ TEST(DialogTest, AccessKeysAreMarkedAndTheDefaultButtonIsTheOneAskedFor) {
                      {"Q",
                       "text",
                       DialogKind::kConfirmation,
+                      // The key in either case marks the letter as the caption writes it.
                       {{ModalResult::kYes, "Start again", 'a'},
-                       {ModalResult::kNo, "Stop", 'S'},
+                       {ModalResult::kNo, "Stop", 's'},
                        {ModalResult::kAbort, "", 'a'},
-                       {ModalResult::kOk, "Plain"}},
+                       {ModalResult::kOk, "Plain"},
+                       {ModalResult::kCancel, "Zoom", 'z'},
+                       {ModalResult::kOk, "All", 'a'}},
                       c.default_button},
                      IDNO);
     EXPECT_EQ(answered.result, ModalResult::kNo);
-    EXPECT_EQ(answered.seen.ButtonCaptions(), (std::vector<std::string>{"Start again", "Stop", "Abort", "Plain"}));
+    EXPECT_EQ(answered.seen.ButtonCaptions(),
+              (std::vector<std::string>{"Start again", "Stop", "Abort", "Plain", "Zoom", "All"}));
     std::string keys;
     for (const testkit::DialogButtonSeen& button : answered.seen.buttons) keys += button.access_key ? button.access_key : '-';
-    EXPECT_EQ(keys, "aSA-");
+    EXPECT_EQ(keys, "aSA-ZA");
     EXPECT_EQ(answered.seen.DefaultButton(), c.expected_default);
   }
 }
