@@ -38,8 +38,7 @@ inline constexpr std::uint32_t kWindowsErrorStatus = 0xC0000000u;
 
 // Why the IDE could not be started.
 struct StartFailure {
-  std::string message;  // for the user: names the executable, then the reason
-  std::string reason;   // the system's reason alone
+  std::string reason;  // the system's, one line
   ProcessStartError::Cause cause = ProcessStartError::Cause::kProgram;
 };
 

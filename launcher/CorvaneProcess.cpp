@@ -1,4 +1,3 @@
-#include "base/Text.h"
 #include "launcher/CorvaneManager.h"
 
 namespace duviradi {
@@ -14,8 +13,7 @@ std::optional<StartFailure> TCorvaneProcess::Launch() {
     ChildProcess = processes_.Start(executable_path_, command_line_);
     started_tick_ = clock_.TickCount();
   } catch (const ProcessStartError& error) {
-    return StartFailure{FormatText("Can't start the DuvirADI executable \"%s\"\r", {executable_path_}) + error.what(),
-                        error.what(), error.WhatFailed()};
+    return StartFailure{error.what(), error.WhatFailed()};
   }
   clock_.Pause(kStartPauseMs);
   if (OnStarted) OnStarted(*this);

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "base/Text.h"
 #include "base/WindowsPath.h"
 #include "cmdline/IdeParameters.h"
 #include "launcher/CorvaneManager.h"
@@ -172,7 +173,11 @@ int TCorvaneManager::Run() {
       }
     }
     // The IDE could not be started: reported at the program's one boundary.
-    if (run.start_failure) throw ProcessStartError(run.start_failure->message, run.start_failure->cause);
+    if (run.start_failure) {
+      throw ProcessStartError(FormatText("Can't start the DuvirADI executable \"%s\"\r", {ExecutablePath}) +
+                                  run.start_failure->reason,
+                              run.start_failure->cause);
+    }
     const bool restart = run.RestartRequested() && MayRestart(run);
     if (!restart) return Finish(0);
   }
