@@ -30,7 +30,7 @@ class WindowSystem {
   virtual void Terminate() = 0;
   // Dots per inch of the monitor the splash appears on (96 at 100 %).
   virtual int ScreenDpi() = 0;
-  // `after_paint` runs each time the window has drawn its picture.
+  // `after_paint` runs each time the window appears with its picture.
   virtual std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
                                                             std::function<void()> after_paint) = 0;
 };

@@ -34,9 +34,12 @@ SplashWindow::SplashWindow(CallbackFailures& failures, HWND owner, const Picture
       bitmap_(CreatePictureBitmap(picture)) {
   // Made where it will stand, centred: a window manager that places a window
   // where it was made, not where it was moved before being shown, still
-  // shows it in the middle.
+  // shows it in the middle. Layered, so that the system shows it only with
+  // its picture, given as it is shown: the first frame showing the window
+  // shows the picture (a window painted in WM_PAINT stands blank until its
+  // thread next handles messages, a long moment on a slow machine).
   CreateWindowOfClass(failures, kWindowClass, {nullptr, LoadCursorW(nullptr, IDC_APPSTARTING)},
-                      WS_EX_TOPMOST | WS_EX_TOOLWINDOW, Widen(caption), WS_POPUP, Centred(), owner);
+                      WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED, Widen(caption), WS_POPUP, Centred(), owner);
 }
 
 SplashWindow::~SplashWindow() { DestroyWindow(); }
@@ -46,40 +49,54 @@ SplashWindow::Place SplashWindow::Centred() const {
 }
 
 LRESULT SplashWindow::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_PAINT:
-      Paint();
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the picture covers every pixel
-  }
+  // The system draws the picture given to the layered window itself: no
+  // WM_PAINT comes.
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void SplashWindow::Paint() {
-  PAINTSTRUCT paint;
-  const HDC target = BeginPaint(Window(), &paint);
-  const UniqueMemoryDc source(CreateCompatibleDC(target));
-  if (source) {
-    const HGDIOBJ previous = SelectObject(source.Get(), bitmap_.Get());
-    BitBlt(target, 0, 0, width_, height_, source.Get(), 0, 0, SRCCOPY);
-    SelectObject(source.Get(), previous);
-  }
-  if (after_paint_) after_paint_();
-  EndPaint(Window(), &paint);
+DWORD SplashWindow::PutPicture() {
+  const Place place = Centred();
+  const UniqueMemoryDc source(CreateCompatibleDC(nullptr));
+  if (!source) return GetLastError();
+  const HGDIOBJ previous = SelectObject(source.Get(), bitmap_.Get());
+  POINT position{place.left, place.top};
+  SIZE size{place.width, place.height};
+  POINT origin{0, 0};
+  // Opaque: the picture's own pixels, as a plain copy would show them.
+  const BOOL put = UpdateLayeredWindow(Window(), nullptr, &position, &size, source.Get(), &origin, 0, nullptr, ULW_OPAQUE);
+  const DWORD error = put != FALSE ? ERROR_SUCCESS : GetLastError();
+  SelectObject(source.Get(), previous);
+  return error;
 }
 
 void SplashWindow::Show() {
   // Already in front: each call would otherwise cost a round trip to the display.
   if (IsWindowVisible(Window()) && GetForegroundWindow() == Window()) return;
+  const bool appearing = !IsWindowVisible(Window());
   const Place place = Centred();
   SetWindowPos(Window(), HWND_TOPMOST, place.left, place.top, place.width, place.height, SWP_SHOWWINDOW);
   SetForegroundWindow(Window());
+  if (appearing) {
+    // A layered window stays off the screen until it has its picture, and
+    // the picture comes with it: the window appears here, whole.
+    if (const DWORD error = PutPicture(); error != ERROR_SUCCESS) {
+      // The splash is a courtesy: the IDE starts without it.
+      ShowWindow(Window(), SW_HIDE);
+      OutputDebugStringW(Widen(std::string("Start DuvirADI: no splash: ") +
+                               Win32Error("UpdateLayeredWindow", error).what())
+                             .c_str());
+      RethrowKeptFailure();
+      return;
+    }
+    if (after_paint_) after_paint_();
+  }
   RethrowKeptFailure();
 }
 
 void SplashWindow::RepaintNow() {
-  UpdateWindow(Window());  // paints now, through the window procedure
+  // The layered window's picture stands since it was given; this only lets
+  // the system finish what is queued for the window.
+  UpdateWindow(Window());
   RethrowKeptFailure();
 }
 

@@ -9,7 +9,7 @@
 namespace duviradi::win32 {
 
 // A frameless, top-most popup that shows one picture unscaled, centred on
-// the primary screen. Owned by the application's hidden window, so it gets
+// the primary screen; a layered window, given its picture before it shows. Owned by the application's hidden window, so it gets
 // no taskbar button. Throws Win32Error when a window or bitmap can't be made.
 class SplashWindow : public PictureWindow, public BaseWindow<SplashWindow> {
  public:
@@ -25,7 +25,9 @@ class SplashWindow : public PictureWindow, public BaseWindow<SplashWindow> {
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
  private:
-  void Paint();
+  // Gives the layered window its picture where it stands; the system's
+  // error code, or ERROR_SUCCESS.
+  DWORD PutPicture();
   // The primary screen's middle, at the picture's size.
   Place Centred() const;
 
