@@ -74,8 +74,8 @@ void SplashWindow::Show() {
   if (IsWindowVisible(Window()) && GetForegroundWindow() == Window()) return;
   const bool appearing = !IsWindowVisible(Window());
   const Place place = Centred();
-  SetWindowPos(Window(), HWND_TOPMOST, place.left, place.top, place.width, place.height, SWP_SHOWWINDOW);
-  SetForegroundWindow(Window());
+  SetWindowPos(Window(), HWND_TOPMOST, place.left, place.top, place.width, place.height,
+               SWP_SHOWWINDOW | SWP_NOACTIVATE);
   if (appearing) {
     // A layered window stays off the screen until it has its picture, and
     // the picture comes with it: the window appears here, whole.
@@ -90,6 +90,7 @@ void SplashWindow::Show() {
     }
     if (after_paint_) after_paint_();
   }
+  SetForegroundWindow(Window());
   RethrowKeptFailure();
 }
 

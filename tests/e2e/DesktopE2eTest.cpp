@@ -11,18 +11,42 @@
 namespace duviradi::testkit {
 namespace {
 
-// Broadcasts WM_NULL every 100 ms, as an installer or the Control Panel
-// would, and keeps the longest time one took to be answered by all.
+// Whether `window` belongs to a launcher, by its process's program file.
+bool IsLaunchersWindow(HWND window) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  const win32::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
+  if (!process) return false;
+  wchar_t image[MAX_PATH];
+  DWORD length = MAX_PATH;
+  if (!QueryFullProcessImageNameW(process.Get(), 0, image, &length)) return false;
+  const std::wstring name(image, length);
+  const std::wstring launcher = L"startduviradi.exe";
+  return name.size() >= launcher.size() && _wcsicmp(name.c_str() + name.size() - launcher.size(), launcher.c_str()) == 0;
+}
+
+// Every 100 ms sends WM_NULL to every top-level window, one after another
+// as a broadcast does (an installer, the Control Panel), each with the
+// broadcast's 200 ms time-out, and keeps the longest answer of a launcher's
+// window. A broadcast's whole time is the sum over all the desktop's
+// windows: under the emulator each answer costs a few milliseconds of
+// every process's emulated code, so the whole can pass 200 ms while every
+// window answers at once. Timing each window tells a launcher that stops
+// answering from a desktop that is merely slow.
 class BroadcastProbe {
  public:
   BroadcastProbe()
       : thread_([this] {
           while (!stop_) {
-            const DWORD before = GetTickCount();
-            DWORD_PTR result = 0;
-            SendMessageTimeoutW(HWND_BROADCAST, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, 200, &result);
-            const DWORD took = GetTickCount() - before;
-            if (took > longest_) longest_ = took;
+            std::vector<HWND> windows;
+            EnumWindows(&AddWindow, reinterpret_cast<LPARAM>(&windows));
+            for (HWND window : windows) {
+              const DWORD before = GetTickCount();
+              DWORD_PTR result = 0;
+              SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, 200, &result);
+              const DWORD took = GetTickCount() - before;
+              if (took > longest_ && IsLaunchersWindow(window)) longest_ = took;
+            }
             ++probes_;
             Sleep(100);
           }
@@ -32,10 +56,16 @@ class BroadcastProbe {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
   }
+  // The longest a launcher's window took to answer.
   DWORD Longest() const { return longest_; }
   int Probes() const { return probes_; }
 
  private:
+  static BOOL CALLBACK AddWindow(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+  }
+
   std::atomic<bool> stop_ = false;
   std::atomic<DWORD> longest_ = 0;
   std::atomic<int> probes_ = 0;
@@ -44,20 +74,16 @@ class BroadcastProbe {
 
 TEST_F(E2eTest, BroadcastsAreAnsweredAtEveryMomentOfARun) {
   sandbox.InstallIde();
-  // The first window of a fresh Wine session makes Wine bring up its own
-  // desktop process, which answers a broadcast late (measured: 640 ms, before
-  // the launcher had a window). That one start goes unprobed.
-  sandbox.Run("");
   for (const char* arguments : {"", "--nsc", "-r", "--nsc -r"}) {
     sandbox.Script({"0 sleep 3000"});
     BroadcastProbe probe;
     const LauncherResult result = sandbox.Run(arguments);
     probe.Stop();
     ASSERT_EQ(result.runs.size(), 1u) << arguments;
-    EXPECT_GT(probe.Probes(), 20) << arguments;
-    // 200 ms is the probe's own time-out: a window that does not answer costs that much.
+    EXPECT_GT(probe.Probes(), 10) << arguments;
+    // 200 ms is the time-out: a window that does not answer costs that much.
     EXPECT_LT(probe.Longest(), 200u) << arguments;
-    RecordProperty(std::string("longest_broadcast_ms") + arguments, static_cast<int>(probe.Longest()));
+    RecordProperty(std::string("longest_answer_ms") + arguments, static_cast<int>(probe.Longest()));
   }
 }
 

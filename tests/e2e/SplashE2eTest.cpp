@@ -34,8 +34,10 @@ TEST_F(SplashE2eTest, StandsCentredOnTopUntilTwoSecondsAfterTheStart) {
   const std::int64_t after_start = std::int64_t{gone.tick} - result.runs[0].start_tick;
   // Counted from the stand-in's first instruction, which comes up to a few
   // hundred milliseconds after the launcher's 2 s begin (Wine 10 starts
-  // processes more slowly than Wine 8; the emulated 32-bit run more so).
-  EXPECT_GE(after_start, 1600);
+  // processes more slowly than Wine 8; the emulated 32-bit run more so:
+  // measured up to 450 ms). Either bound still fails a splash that goes
+  // as the IDE starts.
+  EXPECT_GE(after_start, kUnderEmulator ? 1000 : 1600);
   EXPECT_LE(after_start, 3500 + std::int64_t{kEmulatorStartRoomMs});
   EXPECT_EQ(TimesShown(result), 1);
 }
