@@ -17,10 +17,10 @@ int TCorvaneManager::Finish(int exit_status) {
 
 std::string TCorvaneManager::DateText(const std::optional<FileTime>& time) {
   if (!time) return {};
-  Environment& environment = platform_.environment;
-  std::string text = environment.ShortDateText(*time);
+  RegionalFormats& formats = platform_.formats;
+  std::string text = formats.ShortDateText(*time);
   if (time->hour != 0 || time->minute != 0 || time->second != 0) {
-    text += ' ' + environment.LongTimeText(*time);
+    text += ' ' + formats.LongTimeText(*time);
   }
   return text;
 }

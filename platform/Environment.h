@@ -1,12 +1,9 @@
 #pragma once
 
-// What the process is given: its command line, environment and folders, and
-// the user's regional formats.
+// What the process is given: its command line, environment and folders.
 
 #include <optional>
 #include <string>
-
-#include "platform/FileTime.h"
 
 namespace duviradi {
 
@@ -22,8 +19,6 @@ class Environment {
   // The current directory the process keeps for another drive ("D:\src").
   virtual std::string DriveCurrentDirectory(char drive) = 0;
   virtual std::optional<std::string> LocalAppDataFolder() = 0;
-  virtual std::string ShortDateText(const FileTime& time) = 0;
-  virtual std::string LongTimeText(const FileTime& time) = 0;
 };
 
 }  // namespace duviradi

@@ -12,6 +12,7 @@
 #include "platform/Locks.h"
 #include "platform/Pictures.h"
 #include "platform/Processes.h"
+#include "platform/RegionalFormats.h"
 #include "platform/WindowSystem.h"
 
 namespace duviradi {
@@ -19,6 +20,7 @@ namespace duviradi {
 struct Platform {
   FileSystem& files;
   Environment& environment;
+  RegionalFormats& formats;
   Clock& clock;
   Processes& processes;
   Locks& locks;

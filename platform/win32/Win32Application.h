@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/IdleHandlers.h"
-#include "platform/Dialogs.h"
 #include "platform/WindowSystem.h"
 #include "platform/win32/BaseWindow.h"
 
@@ -10,12 +9,10 @@ namespace duviradi::win32 {
 // The application object: a hidden top-level window, made on first need,
 // that owns every dialog and the splash window and turns WM_ENTERIDLE into
 // the idle notification.
-class Win32Application : public Dialogs, public WindowSystem, public BaseWindow<Win32Application> {
+class Win32Application : public WindowSystem, public BaseWindow<Win32Application> {
  public:
   Win32Application(IdleHandlers& idle, CallbackFailures& failures);
   ~Win32Application() override;
-
-  ModalResult Show(const Dialog& dialog) override;
 
   void SetTitle(const std::string& title) override;
   void Initialize() override;
@@ -35,7 +32,6 @@ class Win32Application : public Dialogs, public WindowSystem, public BaseWindow<
   CallbackFailures& failures_;
   std::wstring title_;
   HICON icon_ = nullptr;
-  UniqueLibrary comctl32_;
 };
 
 }  // namespace duviradi::win32

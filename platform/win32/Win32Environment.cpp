@@ -13,17 +13,6 @@ constexpr int kLocalAppData = 0x001C;  // CSIDL_LOCAL_APPDATA
 constexpr int kFlagCreate = 0x8000;    // CSIDL_FLAG_CREATE
 using GetFolderPathW = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
 
-SYSTEMTIME ToSystemTime(const FileTime& time) {
-  SYSTEMTIME system{};
-  system.wYear = static_cast<WORD>(time.year);
-  system.wMonth = static_cast<WORD>(time.month);
-  system.wDay = static_cast<WORD>(time.day);
-  system.wHour = static_cast<WORD>(time.hour);
-  system.wMinute = static_cast<WORD>(time.minute);
-  system.wSecond = static_cast<WORD>(time.second);
-  return system;
-}
-
 }  // namespace
 
 std::string Win32Environment::CommandLine() { return Narrow(GetCommandLineW()); }
@@ -97,20 +86,6 @@ std::optional<std::string> Win32Environment::LocalAppDataFolder() {
   wchar_t folder[MAX_PATH] = {};
   if (get_folder_path(nullptr, kLocalAppData | kFlagCreate, nullptr, 0, folder) != 0) return std::nullopt;
   return Narrow(folder);
-}
-
-std::string Win32Environment::ShortDateText(const FileTime& time) {
-  const SYSTEMTIME system = ToSystemTime(time);
-  wchar_t text[128];
-  const int length = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &system, nullptr, text, 128);
-  return length > 0 ? Narrow(std::wstring_view(text, static_cast<std::size_t>(length - 1))) : std::string{};
-}
-
-std::string Win32Environment::LongTimeText(const FileTime& time) {
-  const SYSTEMTIME system = ToSystemTime(time);
-  wchar_t text[128];
-  const int length = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &system, nullptr, text, 128);
-  return length > 0 ? Narrow(std::wstring_view(text, static_cast<std::size_t>(length - 1))) : std::string{};
 }
 
 }  // namespace duviradi::win32

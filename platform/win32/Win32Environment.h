@@ -12,8 +12,6 @@ class Win32Environment : public Environment {
   std::string CurrentDirectory() override;
   std::string DriveCurrentDirectory(char drive) override;
   std::optional<std::string> LocalAppDataFolder() override;
-  std::string ShortDateText(const FileTime& time) override;
-  std::string LongTimeText(const FileTime& time) override;
 };
 
 }  // namespace duviradi::win32

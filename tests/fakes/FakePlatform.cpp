@@ -275,11 +275,11 @@ std::string FakeEnvironment::DriveCurrentDirectory(char drive) {
   return found == drive_directories.end() ? std::string{drive, ':', '\\'} : found->second;
 }
 
-std::string FakeEnvironment::ShortDateText(const FileTime& time) {
+std::string FakeRegionalFormats::ShortDateText(const FileTime& time) {
   return TwoDigits(time.day) + "." + TwoDigits(time.month) + "." + std::to_string(time.year);
 }
 
-std::string FakeEnvironment::LongTimeText(const FileTime& time) {
+std::string FakeRegionalFormats::LongTimeText(const FileTime& time) {
   return TwoDigits(time.hour) + ":" + TwoDigits(time.minute) + ":" + TwoDigits(time.second);
 }
 

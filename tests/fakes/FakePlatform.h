@@ -149,6 +149,11 @@ class FakeEnvironment : public Environment {
     return local_app_data;
   }
   std::function<void()> on_shell_query;
+};
+
+// Day.month.year and 24-hour time, whatever the machine's settings.
+class FakeRegionalFormats : public RegionalFormats {
+ public:
   std::string ShortDateText(const FileTime& time) override;
   std::string LongTimeText(const FileTime& time) override;
 };
@@ -257,10 +262,11 @@ struct FakePlatform {
   FakeFileSystem& files;
   FakeLocks& locks;
   FakeEnvironment environment;
+  FakeRegionalFormats formats;
   FakeClock clock;
   FakeProcesses processes{clock};
   FakeApplication application{idle};
-  Platform platform{files, environment, clock, processes, locks, application, application, application, idle};
+  Platform platform{files, environment, formats, clock, processes, locks, application, application, application, idle};
 };
 
 }  // namespace duviradi::testkit

@@ -7,6 +7,7 @@
 
 #include "platform/FailureReport.h"
 #include "platform/win32/Win32Application.h"
+#include "platform/win32/Win32Dialogs.h"
 #include "tests/support/ShowAndPress.h"
 
 namespace duviradi::win32 {
@@ -18,8 +19,9 @@ TEST(DialogTest, ShowsCaptionTextIconAndButtonsInOrder) {
   IdleHandlers idle;
   CallbackFailures failures;
   Win32Application application{idle, failures};
+  Win32Dialogs dialogs{application, failures};
   const testkit::AnsweredDialog answered = ShowAndPress(
-      application,
+      dialogs,
       {"Multiple DuvirADI found",
        "first\r\rsecond\r",
        DialogKind::kConfirmation,
@@ -38,13 +40,14 @@ TEST(DialogTest, EmptyCaptionTakesTheKindsStandardCaption) {
   IdleHandlers idle;
   CallbackFailures failures;
   Win32Application application{idle, failures};
+  Win32Dialogs dialogs{application, failures};
   struct Case {
     DialogKind kind;
     const char* caption;
   };
   for (const Case c : {Case{DialogKind::kError, "Error"}, Case{DialogKind::kInformation, "Information"}}) {
     const testkit::AnsweredDialog answered =
-        ShowAndPress(application, {"", "text", c.kind, {{ModalResult::kOk, ""}}}, IDOK);
+        ShowAndPress(dialogs, {"", "text", c.kind, {{ModalResult::kOk, ""}}}, IDOK);
     EXPECT_EQ(answered.result, ModalResult::kOk);
     EXPECT_EQ(answered.seen.caption, c.caption);
     EXPECT_EQ(answered.seen.ButtonCaptions(), std::vector<std::string>{"OK"});
@@ -58,8 +61,9 @@ TEST(DialogTest, CancellingItAnswersCancel) {
   IdleHandlers idle;
   CallbackFailures failures;
   Win32Application application{idle, failures};
+  Win32Dialogs dialogs{application, failures};
   const testkit::AnsweredDialog answered =
-      ShowAndPress(application,
+      ShowAndPress(dialogs,
                    {"Q",
                     "text",
                     DialogKind::kConfirmation,
@@ -74,6 +78,7 @@ TEST(DialogTest, AccessKeysAreMarkedAndTheDefaultButtonIsTheOneAskedFor) {
   IdleHandlers idle;
   CallbackFailures failures;
   Win32Application application{idle, failures};
+  Win32Dialogs dialogs{application, failures};
   const struct {
     const char* name;
     std::optional<ModalResult> default_button;
@@ -82,7 +87,7 @@ TEST(DialogTest, AccessKeysAreMarkedAndTheDefaultButtonIsTheOneAskedFor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const testkit::AnsweredDialog answered =
-        ShowAndPress(application,
+        ShowAndPress(dialogs,
                      {"Q",
                       "text",
                       DialogKind::kConfirmation,
@@ -109,6 +114,7 @@ TEST(DialogTest, WaitingDialogRaisesTheIdleNotification) {
   IdleHandlers idle;
   CallbackFailures failures;
   Win32Application application{idle, failures};
+  Win32Dialogs dialogs{application, failures};
   std::atomic<int> idle_calls = 0;
   const int first = 0;
   const int second = 0;
@@ -123,7 +129,7 @@ TEST(DialogTest, WaitingDialogRaisesTheIdleNotification) {
       false);
   idle.Add(
       &second, [&](bool&) { order.push_back(2); }, true);
-  ShowAndPress(application, {"Q", "text", DialogKind::kInformation, {{ModalResult::kOk, ""}}}, IDOK);
+  ShowAndPress(dialogs, {"Q", "text", DialogKind::kInformation, {{ModalResult::kOk, ""}}}, IDOK);
   EXPECT_GT(idle_calls.load(), 0);
   ASSERT_GE(order.size(), 2u);
   EXPECT_EQ(order[0], 2);  // added in front
@@ -160,14 +166,15 @@ TEST(DialogTest, IdleHandlerThatThrowsIsReportedOnceTheDialogIsAnswered) {
   IdleHandlers idle;
   CallbackFailures failures;
   Win32Application application{idle, failures};
+  Win32Dialogs dialogs{application, failures};
   const int owner = 0;
   idle.Add(
       &owner, [](bool&) { throw std::runtime_error("The idle handler failed."); }, false);
   std::vector<testkit::DialogSeen> answered;
   std::thread robot([&answered] { answered = AnswerDialogs(2); });
   bool question_returned = false;
-  const int status = RunReportingFailure(application, [&] {
-    application.Show({"Question", "Go on?", DialogKind::kConfirmation, {{ModalResult::kYes, "Go"}}});
+  const int status = RunReportingFailure(dialogs, [&] {
+    dialogs.Show({"Question", "Go on?", DialogKind::kConfirmation, {{ModalResult::kYes, "Go"}}});
     question_returned = true;
     return 0;
   });

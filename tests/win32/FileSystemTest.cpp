@@ -2,6 +2,7 @@
 
 #include "platform/win32/Text.h"
 #include "platform/win32/Win32Environment.h"
+#include "platform/win32/Win32RegionalFormats.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "tests/support/FileHolder.h"
 
@@ -157,6 +158,10 @@ TEST(EnvironmentTest, ReportsItsOwnPlaceAndTheUserFolders) {
   SetEnvironmentVariableW(L"DUVIRADI_LONG", std::wstring(1000, L'v').c_str());
   EXPECT_EQ(environment.Variable("DUVIRADI_MISSING"), std::nullopt);
   EXPECT_EQ(environment.Variable("DUVIRADI_LONG"), std::string(1000, 'v'));
+}
+
+TEST(RegionalFormatsTest, WriteAMomentAsTheSystemDoesInTheUsersFormats) {
+  Win32RegionalFormats formats;
   // The user's own formats, as the system writes the same moment.
   const FileTime moment{2026, 11, 15, 13, 34, 56};
   SYSTEMTIME system{};
@@ -170,8 +175,8 @@ TEST(EnvironmentTest, ReportsItsOwnPlaceAndTheUserFolders) {
   wchar_t time[128];
   ASSERT_GT(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &system, nullptr, date, 128), 0);
   ASSERT_GT(GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &system, nullptr, time, 128), 0);
-  EXPECT_EQ(environment.ShortDateText(moment), Narrow(date));
-  EXPECT_EQ(environment.LongTimeText(moment), Narrow(time));
+  EXPECT_EQ(formats.ShortDateText(moment), Narrow(date));
+  EXPECT_EQ(formats.LongTimeText(moment), Narrow(time));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/Win32Application.h"
+#include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32Pictures.h"
 #include "splash/ResourceList.h"
 #include "splash/Splash.h"
@@ -24,6 +25,7 @@ class SplashWindowTest : public ::testing::Test {
   IdleHandlers idle;
   CallbackFailures failures;
   Win32Application application{idle, failures};
+  Win32Dialogs dialogs{application, failures};
   Win32Pictures pictures;
   std::unique_ptr<Component> owner = std::make_unique<Component>();
 };
@@ -78,7 +80,7 @@ TEST_F(SplashWindowTest, WaitingDialogHidesItUntilShownAgain) {
   const int probe = 0;
   idle.Add(
       &probe, [&](bool&) { visible_during_dialog = SplashForm->IsVisible(); }, false);
-  testkit::ShowAndPress(application, {"", "question", DialogKind::kInformation, {{ModalResult::kOk, ""}}}, IDOK);
+  testkit::ShowAndPress(dialogs, {"", "question", DialogKind::kInformation, {{ModalResult::kOk, ""}}}, IDOK);
   idle.Remove(&probe);
   EXPECT_FALSE(visible_during_dialog);
   application.ProcessMessages();

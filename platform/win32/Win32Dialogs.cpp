@@ -1,0 +1,129 @@
+#include "platform/win32/Win32Dialogs.h"
+
+#include <commctrl.h>
+
+#include "platform/win32/Text.h"
+
+namespace duviradi::win32 {
+namespace {
+
+std::wstring StandardCaption(DialogKind kind) {
+  switch (kind) {
+    case DialogKind::kError:
+      return L"Error";
+    case DialogKind::kInformation:
+      return L"Information";
+    case DialogKind::kConfirmation:
+      return L"Confirmation";
+  }
+  return L"";
+}
+
+std::wstring StandardButtonCaption(ModalResult modal_result) {
+  switch (modal_result) {
+    case ModalResult::kOk:
+      return L"OK";
+    case ModalResult::kCancel:
+      return L"Cancel";
+    case ModalResult::kAbort:
+      return L"&Abort";
+    case ModalResult::kYes:
+      return L"&Yes";
+    case ModalResult::kNo:
+      return L"&No";
+  }
+  return L"?";
+}
+
+// Marks the first occurrence of `key` (in either case) as the caption's
+// access key; the caption's text stays as it is.
+std::wstring WithAccessKey(std::wstring caption, char key) {
+  if (key == 0) return caption;
+  const auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+  const wchar_t wanted = fold(static_cast<wchar_t>(static_cast<unsigned char>(key)));
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (fold(caption[i]) == wanted) {
+      caption.insert(i, 1, L'&');
+      break;
+    }
+  }
+  return caption;
+}
+
+// The dialog's answer is the pressed button's id: the two sets of values
+// must stay one.
+static_assert(static_cast<int>(ModalResult::kOk) == IDOK && static_cast<int>(ModalResult::kCancel) == IDCANCEL &&
+              static_cast<int>(ModalResult::kAbort) == IDABORT && static_cast<int>(ModalResult::kYes) == IDYES &&
+              static_cast<int>(ModalResult::kNo) == IDNO);
+
+using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+
+}  // namespace
+
+Win32Dialogs::Win32Dialogs(Win32Application& application, CallbackFailures& failures)
+    : application_(application), failures_(failures) {}
+
+ModalResult Win32Dialogs::Show(const Dialog& dialog) {
+  std::vector<std::wstring> captions;
+  for (const DialogButton& button : dialog.buttons) {
+    captions.push_back(button.caption.empty() ? StandardButtonCaption(button.modal_result)
+                                              : WithAccessKey(Widen(button.caption), button.access_key));
+  }
+  std::vector<TASKDIALOG_BUTTON> buttons;
+  for (std::size_t i = 0; i < dialog.buttons.size(); ++i) {
+    buttons.push_back({static_cast<int>(dialog.buttons[i].modal_result), captions[i].c_str()});
+  }
+  const std::wstring caption = dialog.caption.empty() ? StandardCaption(dialog.kind) : Widen(dialog.caption);
+  const std::wstring text = Widen(dialog.text);
+
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  // Without an owner the dialog still tells the user; failing to say
+  // anything would be worse than a taskbar button of its own.
+  try {
+    config.hwndParent = application_.OwnerWindow();
+  } catch (const Win32Error&) {
+    config.hwndParent = nullptr;
+  }
+  config.hInstance = GetModuleHandleW(nullptr);
+  // Escape and the close box answer Cancel, which is neither Yes nor No.
+  // Centred on the screen: the owner is a hidden window without a place of its own.
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
+  config.pszWindowTitle = caption.c_str();
+  config.pszContent = text.c_str();
+  config.cButtons = static_cast<UINT>(buttons.size());
+  config.pButtons = buttons.data();
+  config.nDefaultButton = dialog.default_button ? static_cast<int>(*dialog.default_button)
+                          : buttons.empty()      ? 0
+                                                 : buttons.front().nButtonID;
+  switch (dialog.kind) {
+    case DialogKind::kError:
+      config.pszMainIcon = TD_ERROR_ICON;
+      break;
+    case DialogKind::kInformation:
+      config.pszMainIcon = TD_INFORMATION_ICON;
+      break;
+    case DialogKind::kConfirmation:
+      config.dwFlags |= TDF_USE_HICON_MAIN;
+      config.hMainIcon = LoadIconW(nullptr, IDI_QUESTION);
+      break;
+  }
+  // comctl32 is loaded on the first dialog only: most starts show none. The
+  // manifest makes this the version-6 library, which has the task dialog.
+  if (!comctl32_) comctl32_.Reset(LoadLibraryW(L"comctl32.dll"));
+  const auto task_dialog = comctl32_ ? reinterpret_cast<TaskDialogIndirectFunction>(reinterpret_cast<void*>(
+                                           GetProcAddress(comctl32_.Get(), "TaskDialogIndirect")))
+                                     : nullptr;
+  int pressed = static_cast<int>(ModalResult::kCancel);
+  if (task_dialog == nullptr || FAILED(task_dialog(&config, &pressed, nullptr, nullptr))) {
+    // Without the task dialog, still tell the user; the answer counts as Cancel.
+    MessageBoxW(config.hwndParent, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    pressed = static_cast<int>(ModalResult::kCancel);
+  }
+  // What an idle handler threw while the dialog waited is reported now that
+  // its modal loop is over.
+  failures_.RethrowKept();
+  return static_cast<ModalResult>(pressed);
+}
+
+}  // namespace duviradi::win32
