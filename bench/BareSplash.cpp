@@ -1,8 +1,9 @@
 // Reference: bare-gui plus decoding the same embedded picture with WIC and
-// showing and painting it in a top-most popup before the start. Built a
+// showing it in a top-most layered popup, given its picture as it shows, as
+// the launcher's splash is, before the start. Built a
 // second time as bare-launch (BARE_SHELL_QUERY): then it also asks the shell
 // for the local application-data folder, as the launcher must, after the
-// picture is painted.
+// picture is shown.
 #include <objbase.h>
 #include <wincodec.h>
 
@@ -21,19 +22,14 @@ HBITMAP g_picture = nullptr;
 int g_width = 0;
 int g_height = 0;
 
-LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_PAINT) {
-    PAINTSTRUCT paint;
-    const HDC target = BeginPaint(window, &paint);
-    const HDC source = CreateCompatibleDC(target);
-    const HGDIOBJ previous = SelectObject(source, g_picture);
-    BitBlt(target, 0, 0, g_width, g_height, source, 0, 0, SRCCOPY);
-    SelectObject(source, previous);
-    DeleteDC(source);
-    EndPaint(window, &paint);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wparam, lparam);
+void PutPicture(HWND window, POINT position) {
+  const HDC source = CreateCompatibleDC(nullptr);
+  const HGDIOBJ previous = SelectObject(source, g_picture);
+  SIZE size{g_width, g_height};
+  POINT origin{0, 0};
+  UpdateLayeredWindow(window, nullptr, &position, &size, source, &origin, 0, nullptr, ULW_OPAQUE);
+  SelectObject(source, previous);
+  DeleteDC(source);
 }
 
 void DecodePicture() {
@@ -77,16 +73,17 @@ int wmain(int argc, wchar_t** argv) {
   DecodePicture();
   WNDCLASSEXW popup_class{};
   popup_class.cbSize = sizeof popup_class;
-  popup_class.lpfnWndProc = &PopupProc;
+  popup_class.lpfnWndProc = &DefWindowProcW;
   popup_class.hInstance = GetModuleHandleW(nullptr);
   popup_class.lpszClassName = L"BareSplashPopup";
   RegisterClassExW(&popup_class);
-  const HWND popup =
-      CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"BareSplashPopup", L"", WS_POPUP,
-                      (GetSystemMetrics(SM_CXSCREEN) - g_width) / 2, (GetSystemMetrics(SM_CYSCREEN) - g_height) / 2,
-                      g_width, g_height, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
-  ShowWindow(popup, SW_SHOW);
-  UpdateWindow(popup);
+  const POINT place{(GetSystemMetrics(SM_CXSCREEN) - g_width) / 2, (GetSystemMetrics(SM_CYSCREEN) - g_height) / 2};
+  const HWND popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED, L"BareSplashPopup", L"",
+                                     WS_POPUP, place.x, place.y, g_width, g_height, owner, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+  SetWindowPos(popup, HWND_TOPMOST, place.x, place.y, g_width, g_height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  PutPicture(popup, place);
+  SetForegroundWindow(popup);
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 #ifdef BARE_SHELL_QUERY

@@ -21,6 +21,7 @@ HWND Win32Application::OwnerWindow() {
   if (Window() != nullptr) return Window();
   // Never shown: it owns the dialogs and the splash window so that they
   // share one task and tell it when a dialog waits for input.
+  if (icon_ == nullptr) icon_ = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
   CreateWindowOfClass(failures_, kWindowClass, {icon_, nullptr}, 0, title_, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, {},
                       nullptr);
   if (icon_ != nullptr) {
@@ -47,7 +48,10 @@ void Win32Application::SetTitle(const std::string& title) {
   if (Window() != nullptr) SetWindowTextW(Window(), title_.c_str());
 }
 
-void Win32Application::Initialize() { icon_ = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"); }
+// The icon is loaded with the hidden window that carries it: loading it
+// connects the process to the display, which a start with "--nsc" and no
+// dialog never has to pay for.
+void Win32Application::Initialize() {}
 
 void Win32Application::ProcessMessages() { DispatchPendingMessages(failures_); }
 
