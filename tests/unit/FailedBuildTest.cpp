@@ -20,7 +20,8 @@ void LayNewBuildBesideTheWorkingOne(LauncherRig& rig) {
 }
 
 // A new build waits beside the working one; the launcher puts it in place
-// and starts it.
+// and starts it. Tables whose rows lay files of their own are
+// FailedBuildRowsTest, one rig per row.
 class FailedBuildTest : public LauncherTest {
  protected:
   FailedBuildTest() {
@@ -77,8 +78,9 @@ TEST_F(FailedBuildTest, BuildThatCannotStartOffersThePreviousWhichGetsTheFileNam
   EXPECT_EQ(Builds(), (std::vector<std::string>{"cur", "", "new"}));
 }
 
-TEST_F(FailedBuildTest, StopOrClosingTheQuestionEndsWithStatusOneAndMovesNothing) {
+TEST(FailedBuildRowsTest, StopOrClosingTheQuestionEndsWithStatusOneAndMovesNothing) {
   for (const ModalResult answer : {ModalResult::kNo, ModalResult::kCancel}) {
+    SCOPED_TRACE(answer == ModalResult::kNo ? "Stop" : "closed");
     LauncherRig rig;
     LayNewBuildBesideTheWorkingOne(rig);
     rig.fake.processes.exit_statuses = {0xC0000135u};
@@ -99,7 +101,7 @@ struct QuietCase {
 };
 
 // The IDE's own answers, a late end and a failed wait never ask.
-TEST_F(FailedBuildTest, OtherEndsOfTheNewBuildAskNothing) {
+TEST(FailedBuildRowsTest, OtherEndsOfTheNewBuildAskNothing) {
   const QuietCase cases[] = {
       {"ok", 0, 100},
       {"own error", 1, 100},
@@ -108,16 +110,17 @@ TEST_F(FailedBuildTest, OtherEndsOfTheNewBuildAskNothing) {
       {"failed wait", std::nullopt, 100},
   };
   for (const QuietCase& c : cases) {
+    SCOPED_TRACE(c.name);
     LauncherRig rig;
     LayNewBuildBesideTheWorkingOne(rig);
     rig.fake.processes.exit_statuses = {c.status};
     // The launcher's own 2 s pause after the start counts towards the lifetime.
     const std::uint32_t waited = c.lifetime_ms > kStartPauseMs ? c.lifetime_ms - kStartPauseMs : 0;
     rig.fake.processes.on_wait = [&rig, waited] { rig.fake.clock.ticks += waited; };
-    EXPECT_EQ(rig.StartAndRun(), 0) << c.name;
-    EXPECT_TRUE(rig.fake.application.dialogs.empty()) << c.name;
-    EXPECT_EQ(rig.fake.processes.runs.size(), 1u) << c.name;
-    EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "new") << c.name;
+    EXPECT_EQ(rig.StartAndRun(), 0);
+    EXPECT_TRUE(rig.fake.application.dialogs.empty());
+    EXPECT_EQ(rig.fake.processes.runs.size(), 1u);
+    EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "new");
   }
 }
 
@@ -129,8 +132,9 @@ TEST_F(FailedBuildTest, LowestWindowsErrorStatusAsks) {
   EXPECT_NE(fake.application.dialogs[0].text.find("status 0xC0000000."), std::string::npos);
 }
 
-TEST_F(FailedBuildTest, SplashStandsAgainForThePreviousBuildUnlessSwitchedOff) {
+TEST(FailedBuildRowsTest, SplashStandsAgainForThePreviousBuildUnlessSwitchedOff) {
   for (const char* arguments : {"", "--nsc"}) {
+    SCOPED_TRACE(arguments);
     LauncherRig rig;
     rig.SetArguments(arguments);
     rig.fake.files.AddProgram(kDefaultPending, "new");
@@ -139,13 +143,13 @@ TEST_F(FailedBuildTest, SplashStandsAgainForThePreviousBuildUnlessSwitchedOff) {
     rig.fake.application.answers = {ModalResult::kYes};
     std::vector<bool> splash_at_start;
     rig.fake.processes.on_start = [&] { splash_at_start.push_back(rig.fake.application.SplashVisible()); };
-    EXPECT_EQ(rig.StartAndRun(), 0) << arguments;
+    EXPECT_EQ(rig.StartAndRun(), 0);
     const bool wanted = *arguments == '\0';
-    EXPECT_EQ(splash_at_start, (std::vector<bool>{wanted, wanted})) << arguments;
+    EXPECT_EQ(splash_at_start, (std::vector<bool>{wanted, wanted}));
   }
 }
 
-TEST_F(FailedBuildTest, UsersOwnNewBuildIsOfferedItsPreviousToo) {
+TEST(FailedBuildRowsTest, UsersOwnNewBuildIsOfferedItsPreviousToo) {
   LauncherRig rig;
   rig.SetArguments("--nsc");
   rig.fake.files.AddProgram(kDefaultExe, "installed", {2020, 1, 1, 0, 0, 0});
@@ -179,7 +183,7 @@ struct Laid {
 
 // A crash (or a failed start) of a build that was not just put in place, or
 // with nothing to go back to, asks nothing.
-TEST_F(FailedBuildTest, WithoutASwapOrAPreviousBuildNothingIsAsked) {
+TEST(FailedBuildRowsTest, WithoutASwapOrAPreviousBuildNothingIsAsked) {
   const FileTime old_time{2020, 1, 1, 0, 0, 0};
   const FileTime now{2026, 1, 1, 12, 0, 0};
   const struct {
@@ -198,17 +202,18 @@ TEST_F(FailedBuildTest, WithoutASwapOrAPreviousBuildNothingIsAsked) {
        false},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     LauncherRig rig;
     rig.SetArguments("--nsc");
     for (const Laid& file : c.files) rig.fake.files.AddProgram(file.path, file.build, file.time);
     rig.fake.processes.exit_statuses = {0xC0000005u};
     if (c.start_fails) {
       rig.fake.processes.start_error = "Bad EXE format.";
-      EXPECT_THROW(rig.StartAndRun(), ProcessStartError) << c.name;
+      EXPECT_THROW(rig.StartAndRun(), ProcessStartError);
     } else {
-      EXPECT_EQ(rig.StartAndRun(), 0) << c.name;
+      EXPECT_EQ(rig.StartAndRun(), 0);
     }
-    EXPECT_TRUE(rig.fake.application.dialogs.empty()) << c.name;
+    EXPECT_TRUE(rig.fake.application.dialogs.empty());
   }
 }
 
@@ -244,7 +249,7 @@ TEST_F(FailedBuildTest, RenameThatFailsIsReportedAndLeavesAnExecutableInPlace) {
 
 // A build that asks for a restart is not proven by that: it is new until one
 // of its runs has lasted, whichever pass of the loop that run was.
-TEST_F(FailedBuildTest, BuildStaysNewUntilARunOfItLasts) {
+TEST(FailedBuildRowsTest, BuildStaysNewUntilARunOfItLasts) {
   const struct {
     const char* name;
     std::vector<std::uint32_t> lifetimes_ms;  // of the runs before the crash, each ending with 99
@@ -283,7 +288,7 @@ TEST_F(FailedBuildTest, BuildStaysNewUntilARunOfItLasts) {
 
 // The build put back is the one that worked: it is on trial no more, and
 // what it does is its own.
-TEST_F(FailedBuildTest, PreviousBuildPutBackIsNotOnTrial) {
+TEST(FailedBuildRowsTest, PreviousBuildPutBackIsNotOnTrial) {
   const struct {
     const char* name;
     bool start_fails;  // the previous build can't be started either
