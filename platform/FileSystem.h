@@ -50,8 +50,9 @@ class FileSystem {
   virtual FileResult RemoveFile(const std::string& path) = 0;
   // Fails when `to` exists: never replaces a file.
   virtual FileResult RenameFile(const std::string& from, const std::string& to) = 0;
-  // Clears the read-only attribute; true when the file has none afterwards.
-  virtual bool ClearReadOnly(const std::string& path) = 0;
+  // Clears the read-only attribute, if set; a failure shows in the step that
+  // follows (the delete or rename it was cleared for).
+  virtual void ClearReadOnly(const std::string& path) = 0;
   // Up to `max_bytes` from the start of the file into `head`; "in use" while
   // another program has it open for writing.
   virtual FileResult ReadHead(const std::string& path, std::size_t max_bytes, FileHead& head) = 0;

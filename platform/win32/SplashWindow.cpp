@@ -94,12 +94,9 @@ void SplashWindow::Show() {
   RethrowKeptFailure();
 }
 
-void SplashWindow::RepaintNow() {
-  // The layered window's picture stands since it was given; this only lets
-  // the system finish what is queued for the window.
-  UpdateWindow(Window());
-  RethrowKeptFailure();
-}
+// The system draws a layered window from the picture it was given: there is
+// nothing to paint now.
+void SplashWindow::RepaintNow() { RethrowKeptFailure(); }
 
 void SplashWindow::Hide() {
   ShowWindow(Window(), SW_HIDE);

@@ -82,12 +82,11 @@ FileResult Win32FileSystem::RenameFile(const std::string& from, const std::strin
   return Outcome(MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), 0), from);
 }
 
-bool Win32FileSystem::ClearReadOnly(const std::string& path) {
+void Win32FileSystem::ClearReadOnly(const std::string& path) {
   const std::wstring wide = Widen(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return true;
-  return SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return;
+  SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
 }
 
 FileResult Win32FileSystem::ReadHead(const std::string& path, std::size_t max_bytes, FileHead& head) {

@@ -12,7 +12,7 @@ class Win32FileSystem : public FileSystem {
   std::optional<FileTime> FileAge(const std::string& path) override;
   FileResult RemoveFile(const std::string& path) override;
   FileResult RenameFile(const std::string& from, const std::string& to) override;
-  bool ClearReadOnly(const std::string& path) override;
+  void ClearReadOnly(const std::string& path) override;
   FileResult ReadHead(const std::string& path, std::size_t max_bytes, FileHead& head) override;
   std::optional<std::string> FolderIdentity(const std::string& path) override;
   std::optional<std::string> FileIdentity(const std::string& path) override;

@@ -181,11 +181,10 @@ FileResult FakeFileSystem::RenameFile(const std::string& from, const std::string
   return {};
 }
 
-bool FakeFileSystem::ClearReadOnly(const std::string& path) {
+void FakeFileSystem::ClearReadOnly(const std::string& path) {
   Before("clear-read-only", path);
   const std::lock_guard<std::recursive_mutex> guard(mutex_);
   read_only_.erase(Key(path));
-  return true;
 }
 
 FileResult FakeFileSystem::ReadHead(const std::string& path, std::size_t max_bytes, FileHead& head) {

@@ -53,6 +53,23 @@ TEST_F(FileSystemTest, TellsFilesFromFoldersWithAnyName) {
   EXPECT_TRUE(files.DirectoryExists(Path("sub")));
   EXPECT_TRUE(files.DirectoryExists(directory_ + "\\"));
   EXPECT_FALSE(files.FileExists(Path("missing.exe")));
+  EXPECT_FALSE(files.DirectoryExists(Path("missing")));
+  EXPECT_FALSE(files.DirectoryExists(Path("\xc3\xa9t\xc3\xa9.exe")));
+}
+
+// The image check reads a build's first bytes: exactly those, and the size of
+// the whole file.
+TEST_F(FileSystemTest, ReadsTheHeadOfAFileAndItsWholeSize) {
+  std::string content;
+  for (int i = 0; i < 40; ++i) content += static_cast<char>('A' + i);
+  Write("build.exe", content);
+  FileHead head;
+  ASSERT_TRUE(files.ReadHead(Path("build.exe"), 16, head));
+  EXPECT_EQ(head.bytes, content.substr(0, 16));
+  EXPECT_EQ(head.size, 40u);
+  ASSERT_TRUE(files.ReadHead(Path("build.exe"), 100, head));
+  EXPECT_EQ(head.bytes, content);
+  EXPECT_EQ(files.ReadHead(Path("missing.exe"), 16, head).error, FileError::kOther);
 }
 
 TEST_F(FileSystemTest, RenameNeverReplacesAnExistingFile) {
@@ -218,7 +235,8 @@ TEST(FileSystemErrorTest, HeldFilesCountAsInUseMissingOnesDoNot) {
   FileHead head;
   EXPECT_TRUE(files.ReadHead(path, 16, head));
   SetFileAttributesW(Widen(path).c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_TRUE(files.ClearReadOnly(path));
+  files.ClearReadOnly(path);
+  EXPECT_EQ(GetFileAttributesW(Widen(path).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_TRUE(files.RemoveFile(path));
   EXPECT_EQ(files.RemoveFile(path).error, FileError::kOther);
 }
