@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/win32/Text.h"
 #include "platform/win32/Win32Environment.h"
 #include "platform/win32/Win32RegionalFormats.h"
@@ -70,6 +72,17 @@ TEST_F(FileSystemTest, ReadsTheHeadOfAFileAndItsWholeSize) {
   ASSERT_TRUE(files.ReadHead(Path("build.exe"), 100, head));
   EXPECT_EQ(head.bytes, content);
   EXPECT_EQ(files.ReadHead(Path("missing.exe"), 16, head).error, FileError::kOther);
+}
+
+TEST_F(FileSystemTest, FilesMatchingAPatternComeWithTheirFolderAndWithoutSubfolders) {
+  Write("duviradi.exe.failed", "x");
+  Write("duviradi.exe.failed2", "x");
+  Write("other.exe", "x");
+  CreateDirectoryW(Widen(Path("duviradi.exe.failed.d")).c_str(), nullptr);
+  std::vector<std::string> found = files.FilesMatching(Path("duviradi.exe.failed*"));
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{Path("duviradi.exe.failed"), Path("duviradi.exe.failed2")}));
+  EXPECT_TRUE(files.FilesMatching(Path("nothing*")).empty());
 }
 
 TEST_F(FileSystemTest, RenameNeverReplacesAnExistingFile) {
@@ -174,6 +187,8 @@ TEST(EnvironmentTest, ReportsItsOwnPlaceAndTheUserFolders) {
   SetEnvironmentVariableW(L"DUVIRADI_EMPTY", L"");
   SetEnvironmentVariableW(L"DUVIRADI_LONG", std::wstring(1000, L'v').c_str());
   EXPECT_EQ(environment.Variable("DUVIRADI_MISSING"), std::nullopt);
+  // Set but empty, right after a look-up that found nothing: still set.
+  EXPECT_EQ(environment.Variable("DUVIRADI_EMPTY"), std::string{});
   EXPECT_EQ(environment.Variable("DUVIRADI_LONG"), std::string(1000, 'v'));
 }
 
