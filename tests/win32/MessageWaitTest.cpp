@@ -30,5 +30,44 @@ TEST(MessageWaitTest, DispatchingSaysWhenTheThreadWasAskedToQuitAndKeepsTheReque
   EXPECT_EQ(message.wParam, 3u);
 }
 
+// A message another program posts to one of the launcher's windows while it
+// waits (a task bar, a shell hook) is dispatched at once: left in the queue,
+// it would wake the wait again and again for as long as the wait lasts.
+TEST(MessageWaitTest, PostedMessagesAreDispatchedWhileWaitingAndTheWaitSleepsOn) {
+  CallbackFailures failures;
+  static int dispatched = 0;
+  dispatched = 0;
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+    if (message == WM_APP) ++dispatched;
+    return DefWindowProcW(window, message, wparam, lparam);
+  };
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"DuvirADI.PostedTo";
+  RegisterClassExW(&window_class);
+  const HWND window = CreateWindowExW(0, L"DuvirADI.PostedTo", L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  PostMessageW(window, WM_APP, 0, 0);
+  const HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  FILETIME created;
+  FILETIME exited;
+  FILETIME kernel_before;
+  FILETIME user_before;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel_before, &user_before);
+  EXPECT_FALSE(WaitProcessingMessages(failures, never, 300));
+  FILETIME kernel_after;
+  FILETIME user_after;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel_after, &user_after);
+  EXPECT_EQ(dispatched, 1);
+  const auto ticks = [](const FILETIME& time) { return (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime; };
+  const ULONGLONG busy_100ns =
+      ticks(kernel_after) - ticks(kernel_before) + ticks(user_after) - ticks(user_before);
+  EXPECT_LT(busy_100ns, 1000000u) << "the wait spun instead of sleeping";  // 100 ms of the 300
+  CloseHandle(never);
+  DestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace duviradi::win32
