@@ -224,6 +224,9 @@ TEST(SystemErrorTextTest, TheFilesPathFillsTheInsertAndNoOtherIsLeft) {
   EXPECT_NE(text.find("C:\\x\\ide.exe"), std::string::npos) << text;
   EXPECT_EQ(text.find('%'), std::string::npos) << text;
   EXPECT_EQ(SystemErrorText(ERROR_BAD_EXE_FORMAT).find('%'), std::string::npos);
+  // Digits that are no insert stay: "Int24 failure." (Wine), "Fail on INT 24."
+  // (Windows).
+  EXPECT_NE(SystemErrorText(ERROR_FAIL_I24).find("24"), std::string::npos) << SystemErrorText(ERROR_FAIL_I24);
 }
 
 TEST(FileSystemErrorTest, HeldFilesCountAsInUseMissingOnesDoNot) {
