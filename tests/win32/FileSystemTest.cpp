@@ -4,6 +4,7 @@
 
 #include "platform/win32/Text.h"
 #include "platform/win32/Win32Environment.h"
+#include "platform/win32/Win32Error.h"
 #include "platform/win32/Win32RegionalFormats.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "tests/support/FileHolder.h"
@@ -183,7 +184,20 @@ TEST(EnvironmentTest, ReportsItsOwnPlaceAndTheUserFolders) {
   const auto local = environment.LocalAppDataFolder();
   ASSERT_TRUE(local.has_value());
   EXPECT_TRUE(Win32FileSystem().DirectoryExists(*local));
-  EXPECT_EQ(environment.DriveCurrentDirectory('C').substr(0, 3), "C:\\");
+  // The current folder exactly, and the one the process keeps for its drive.
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder(temp);
+  if (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+  wchar_t previous[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+  EXPECT_EQ(environment.CurrentDirectory(), Narrow(folder));
+  // Wine ends it with a separator, Windows doesn't: either names the folder.
+  std::string drive_folder = environment.DriveCurrentDirectory(static_cast<char>(folder[0]));
+  if (drive_folder.size() > 3 && drive_folder.back() == '\\') drive_folder.pop_back();
+  EXPECT_EQ(drive_folder, Narrow(folder));
+  SetCurrentDirectoryW(previous);
   SetEnvironmentVariableW(L"DUVIRADI_EMPTY", L"");
   SetEnvironmentVariableW(L"DUVIRADI_LONG", std::wstring(1000, L'v').c_str());
   EXPECT_EQ(environment.Variable("DUVIRADI_MISSING"), std::nullopt);
@@ -216,6 +230,15 @@ TEST(RegionalFormatsTest, WriteAMomentAsTheSystemDoesInTheUsersFormats) {
 
 namespace duviradi::win32 {
 namespace {
+
+// What an error dialog says of a failed call: the call and the system's
+// reason, or the reason alone where the call would mean nothing to the user.
+TEST(SystemErrorTextTest, FailedCallIsNamedBeforeTheSystemsReasonUnlessAskedNotTo) {
+  EXPECT_EQ(std::string(Win32Error("CreateMutexW", ERROR_ACCESS_DENIED).what()),
+            "CreateMutexW failed: " + SystemErrorText(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(std::string(Win32Error("GetModuleFileNameW", ERROR_ACCESS_DENIED, Win32Error::Text::kSystemTextOnly).what()),
+            SystemErrorText(ERROR_ACCESS_DENIED));
+}
 
 TEST(SystemErrorTextTest, TheFilesPathFillsTheInsertAndNoOtherIsLeft) {
   // Windows and Wine both word this one with "%1" ("... is not a valid Win32
