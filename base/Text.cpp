@@ -65,6 +65,25 @@ std::string QuoteProgramPath(const std::string& path) {
   return path.find(' ') != std::string::npos ? '"' + path + '"' : path;
 }
 
+std::string FillSystemMessage(std::string_view message, std::string_view insert) {
+  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' ')) {
+    message.remove_suffix(1);
+  }
+  const auto is_digit = [message](std::size_t at) { return at < message.size() && message[at] >= '0' && message[at] <= '9'; };
+  std::string filled;
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    if (message[i] != '%' || !is_digit(i + 1) || message[i + 1] == '0') {
+      filled += message[i];
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (is_digit(end)) ++end;
+    if (message.substr(i + 1, end - i - 1) == "1") filled += insert;
+    i = end - 1;
+  }
+  return filled;
+}
+
 std::string FormatText(std::string_view format, std::initializer_list<std::string_view> values) {
   std::string text;
   auto value = values.begin();

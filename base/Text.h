@@ -35,6 +35,11 @@ std::string QuoteProgramPath(const std::string& path);
 // The value's last `digits` hexadecimal digits, leading zeros kept.
 std::string HexDigits(std::uint64_t value, std::size_t digits, bool upper_case);
 
+// A system message as the user should read it: without the line end the
+// system adds, "%1" filled with `insert`, every other insert ("%2" to
+// "%99") left out. "%0" and a "%" without digits stay as they are.
+std::string FillSystemMessage(std::string_view message, std::string_view insert);
+
 // Replaces each "%s" of the format, in order, with the next value.
 std::string FormatText(std::string_view format, std::initializer_list<std::string_view> values);
 

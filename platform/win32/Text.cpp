@@ -1,5 +1,6 @@
 #include "platform/win32/Text.h"
 
+#include "base/Text.h"
 #include "base/Wtf8.h"
 
 namespace duviradi::win32 {
@@ -22,27 +23,10 @@ std::string SystemErrorText(DWORD code, std::string_view insert) {
   const DWORD length =
       FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text(buffer == nullptr ? L"" : std::wstring_view(buffer, length));
+  const std::string message = Narrow(buffer == nullptr ? std::wstring_view{} : std::wstring_view(buffer, length));
   LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  if (text.empty()) return "System error " + std::to_string(code);
-  std::string narrow = Narrow(text);
-  // Inserts are "%1" to "%99"; the path fills the first, the others go.
-  const auto is_digit = [&narrow](std::size_t at) {
-    return at < narrow.size() && narrow[at] >= '0' && narrow[at] <= '9';
-  };
-  std::string filled;
-  for (std::size_t i = 0; i < narrow.size(); ++i) {
-    if (narrow[i] != '%' || !is_digit(i + 1) || narrow[i + 1] == '0') {
-      filled += narrow[i];
-      continue;
-    }
-    std::size_t end = i + 1;
-    while (is_digit(end)) ++end;
-    if (narrow.compare(i + 1, end - i - 1, "1") == 0) filled += insert;
-    i = end - 1;
-  }
-  return filled;
+  std::string text = FillSystemMessage(message, insert);
+  return text.empty() ? "System error " + std::to_string(code) : text;
 }
 
 }  // namespace duviradi::win32
