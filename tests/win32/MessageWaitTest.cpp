@@ -33,16 +33,19 @@ TEST(MessageWaitTest, DispatchingSaysWhenTheThreadWasAskedToQuitAndKeepsTheReque
 // A message another program posts to one of the launcher's windows while it
 // waits (a task bar, a shell hook) is dispatched at once: left in the queue,
 // it would wake the wait again and again for as long as the wait lasts.
+int dispatched = 0;
+
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_APP) ++dispatched;
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
 TEST(MessageWaitTest, PostedMessagesAreDispatchedWhileWaitingAndTheWaitSleepsOn) {
   CallbackFailures failures;
-  static int dispatched = 0;
   dispatched = 0;
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
-    if (message == WM_APP) ++dispatched;
-    return DefWindowProcW(window, message, wparam, lparam);
-  };
+  window_class.lpfnWndProc = &CountingProc;
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = L"DuvirADI.PostedTo";
   RegisterClassExW(&window_class);
