@@ -25,8 +25,11 @@ left=$(((1920 - width) / 2))
 top=$(((1080 - height) / 2))
 wine "$dir/startduviradi.exe" &
 launcher_pid=$!
-# The splash stands from start-up until 2 s after the IDE started.
-sleep 1.5
+# The splash stands from start-up until 2 s after the IDE started; the
+# emulated 32-bit program on a busy machine takes well over a second to
+# show it, so wait for its window (named after the IDE) rather than a time.
+timeout 20 xdotool search --sync --onlyvisible --name '^Ferra IDE$' >/dev/null
+sleep 0.3
 import -window root -crop "${width}x${height}+${left}+${top}" +repage "$dir/shot.png"
 wait "$launcher_pid"
 [ -z "$save_as" ] || cp "$dir/shot.png" "$save_as"
