@@ -74,6 +74,9 @@ void SplashWindow::Show() {
   if (IsWindowVisible(Window()) && GetForegroundWindow() == Window()) return;
   const bool appearing = !IsWindowVisible(Window());
   const Place place = Centred();
+  // Shown first and brought to the front after it has its picture: a
+  // window manager maps a window that asks to be active on its own time,
+  // after the picture was drawn into a window not yet on the screen (Wine).
   SetWindowPos(Window(), HWND_TOPMOST, place.left, place.top, place.width, place.height,
                SWP_SHOWWINDOW | SWP_NOACTIVATE);
   if (appearing) {

@@ -139,7 +139,7 @@ bool WatchAppearance(Display* display, Window root, Window splash, const Rgb& pi
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: first-frames NAME PICTURE.ppm FRAMES TIMEOUT_MS\n");
+    std::fprintf(stderr, "usage: first-frames NAME PICTURE.ppm APPEARANCES TIMEOUT_MS\n");
     return 2;
   }
   const char* name = argv[1];
