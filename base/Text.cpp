@@ -69,7 +69,9 @@ std::string FillSystemMessage(std::string_view message, std::string_view insert)
   while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' ')) {
     message.remove_suffix(1);
   }
-  const auto is_digit = [message](std::size_t at) { return at < message.size() && message[at] >= '0' && message[at] <= '9'; };
+  const auto is_digit = [message](std::size_t at) {
+    return at < message.size() && message[at] >= '0' && message[at] <= '9';
+  };
   std::string filled;
   for (std::size_t i = 0; i < message.size(); ++i) {
     if (message[i] != '%' || !is_digit(i + 1) || message[i + 1] == '0') {

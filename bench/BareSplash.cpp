@@ -78,9 +78,9 @@ int wmain(int argc, wchar_t** argv) {
   popup_class.lpszClassName = L"BareSplashPopup";
   RegisterClassExW(&popup_class);
   const POINT place{(GetSystemMetrics(SM_CXSCREEN) - g_width) / 2, (GetSystemMetrics(SM_CYSCREEN) - g_height) / 2};
-  const HWND popup = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED, L"BareSplashPopup", L"",
-                                     WS_POPUP, place.x, place.y, g_width, g_height, owner, nullptr,
-                                     GetModuleHandleW(nullptr), nullptr);
+  const HWND popup =
+      CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED, L"BareSplashPopup", L"", WS_POPUP, place.x,
+                      place.y, g_width, g_height, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowPos(popup, HWND_TOPMOST, place.x, place.y, g_width, g_height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   PutPicture(popup, place);
   SetForegroundWindow(popup);

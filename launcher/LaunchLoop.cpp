@@ -174,9 +174,9 @@ int TCorvaneManager::Run() {
     }
     // The IDE could not be started: reported at the program's one boundary.
     if (run.start_failure) {
-      throw ProcessStartError(FormatText("Can't start the DuvirADI executable \"%s\"\r", {ExecutablePath}) +
-                                  run.start_failure->reason,
-                              run.start_failure->cause);
+      throw ProcessStartError(
+          FormatText("Can't start the DuvirADI executable \"%s\"\r", {ExecutablePath}) + run.start_failure->reason,
+          run.start_failure->cause);
     }
     const bool restart = run.RestartRequested() && MayRestart(run);
     if (!restart) return Finish(0);

@@ -63,7 +63,8 @@ DWORD SplashWindow::PutPicture() {
   SIZE size{place.width, place.height};
   POINT origin{0, 0};
   // Opaque: the picture's own pixels, as a plain copy would show them.
-  const BOOL put = UpdateLayeredWindow(Window(), nullptr, &position, &size, source.Get(), &origin, 0, nullptr, ULW_OPAQUE);
+  const BOOL put =
+      UpdateLayeredWindow(Window(), nullptr, &position, &size, source.Get(), &origin, 0, nullptr, ULW_OPAQUE);
   const DWORD error = put != FALSE ? ERROR_SUCCESS : GetLastError();
   SelectObject(source.Get(), previous);
   return error;
@@ -83,11 +84,8 @@ void SplashWindow::Show() {
     // A layered window stays off the screen until it has its picture, and
     // the picture comes with it: the window appears here, whole.
     if (const DWORD error = PutPicture(); error != ERROR_SUCCESS) {
-      // The splash is a courtesy: the IDE starts without it.
       ShowWindow(Window(), SW_HIDE);
-      OutputDebugStringW(Widen(std::string("Start DuvirADI: no splash: ") +
-                               Win32Error("UpdateLayeredWindow", error).what())
-                             .c_str());
+      SayNoSplash(Win32Error("UpdateLayeredWindow", error));
       RethrowKeptFailure();
       return;
     }
@@ -107,5 +105,9 @@ void SplashWindow::Hide() {
 }
 
 bool SplashWindow::IsVisible() const { return IsWindowVisible(Window()) != FALSE; }
+
+void SayNoSplash(const Win32Error& error) {
+  OutputDebugStringW(Widen(std::string("Start DuvirADI: no splash: ") + error.what()).c_str());
+}
 
 }  // namespace duviradi::win32

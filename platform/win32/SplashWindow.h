@@ -9,8 +9,9 @@
 namespace duviradi::win32 {
 
 // A frameless, top-most popup that shows one picture unscaled, centred on
-// the primary screen; a layered window, given its picture before it shows. Owned by the application's hidden window, so it gets
-// no taskbar button. Throws Win32Error when a window or bitmap can't be made.
+// the primary screen; a layered window, given its picture as it shows.
+// Owned by the application's hidden window, so it gets no taskbar button.
+// Throws Win32Error when a window or bitmap can't be made.
 class SplashWindow : public PictureWindow, public BaseWindow<SplashWindow> {
  public:
   SplashWindow(CallbackFailures& failures, HWND owner, const Picture& picture, const std::string& caption,
@@ -36,5 +37,9 @@ class SplashWindow : public PictureWindow, public BaseWindow<SplashWindow> {
   int height_;
   UniqueBitmap bitmap_;
 };
+
+// The splash is a courtesy: when the system can't make or show it, the IDE
+// starts without it and the reason goes to the debugger's output.
+void SayNoSplash(const Win32Error& error);
 
 }  // namespace duviradi::win32

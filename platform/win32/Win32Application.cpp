@@ -83,8 +83,7 @@ std::unique_ptr<PictureWindow> Win32Application::CreateSplashWindow(const Pictur
   try {
     return std::make_unique<SplashWindow>(failures_, OwnerWindow(), picture, caption, std::move(after_paint));
   } catch (const Win32Error& error) {
-    // Named for whoever debugs it; the user gets the IDE all the same.
-    OutputDebugStringW(Widen(std::string("Start DuvirADI: no splash: ") + error.what()).c_str());
+    SayNoSplash(error);
     return std::make_unique<AbsentWindow>();
   }
 }

@@ -94,8 +94,8 @@ ModalResult Win32Dialogs::Show(const Dialog& dialog) {
   config.cButtons = static_cast<UINT>(buttons.size());
   config.pButtons = buttons.data();
   config.nDefaultButton = dialog.default_button ? static_cast<int>(*dialog.default_button)
-                          : buttons.empty()      ? 0
-                                                 : buttons.front().nButtonID;
+                          : buttons.empty()     ? 0
+                                                : buttons.front().nButtonID;
   switch (dialog.kind) {
     case DialogKind::kError:
       config.pszMainIcon = TD_ERROR_ICON;

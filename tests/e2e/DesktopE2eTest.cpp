@@ -22,7 +22,8 @@ bool IsLaunchersWindow(HWND window) {
   if (!QueryFullProcessImageNameW(process.Get(), 0, image, &length)) return false;
   const std::wstring name(image, length);
   const std::wstring launcher = L"startduviradi.exe";
-  return name.size() >= launcher.size() && _wcsicmp(name.c_str() + name.size() - launcher.size(), launcher.c_str()) == 0;
+  return name.size() >= launcher.size() &&
+         _wcsicmp(name.c_str() + name.size() - launcher.size(), launcher.c_str()) == 0;
 }
 
 // Every 100 ms sends WM_NULL to every top-level window, one after another

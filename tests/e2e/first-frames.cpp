@@ -58,8 +58,8 @@ std::optional<Rgb> ReadPpm(const char* path) {
 
 bool HasName(Display* display, Window window, const char* name) {
   char* window_name = nullptr;
-  const bool same = XFetchName(display, window, &window_name) != 0 && window_name != nullptr &&
-                    std::strcmp(window_name, name) == 0;
+  const bool same =
+      XFetchName(display, window, &window_name) != 0 && window_name != nullptr && std::strcmp(window_name, name) == 0;
   if (window_name != nullptr) XFree(window_name);
   return same;
 }
@@ -82,17 +82,16 @@ std::optional<Window> FindNamed(Display* display, Window top, const char* name) 
 }
 
 long DifferingPixels(Display* display, Window root, int left, int top, const Rgb& picture) {
-  XImage* image =
-      XGetImage(display, root, left, top, static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height),
-                AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, root, left, top, static_cast<unsigned>(picture.width),
+                            static_cast<unsigned>(picture.height), AllPlanes, ZPixmap);
   if (image == nullptr) return static_cast<long>(picture.width) * picture.height;
   long differing = 0;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
       const unsigned char* want = &picture.bytes[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-      const bool same = ((pixel >> 16) & 0xFF) == want[0] && ((pixel >> 8) & 0xFF) == want[1] &&
-                        (pixel & 0xFF) == want[2];
+      const bool same =
+          ((pixel >> 16) & 0xFF) == want[0] && ((pixel >> 8) & 0xFF) == want[1] && (pixel & 0xFF) == want[2];
       differing += same ? 0 : 1;
     }
   }
@@ -180,8 +179,7 @@ int main(int argc, char** argv) {
   }
   XCloseDisplay(display);
   if (seen < appearances) {
-    std::printf("the window named \"%s\" appeared %d times of %d within %d ms\n", name, seen, appearances,
-                timeout_ms);
+    std::printf("the window named \"%s\" appeared %d times of %d within %d ms\n", name, seen, appearances, timeout_ms);
     return 2;
   }
   return all_whole ? 0 : 1;

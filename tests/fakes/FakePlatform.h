@@ -182,7 +182,7 @@ class FakeProcesses : public Processes {
   // When set, decides each run's status in place of `exit_statuses` (a
   // broken build crashes whichever launcher starts it).
   std::function<std::optional<std::uint32_t>(const std::string& program)> exit_status_of;
-  std::optional<std::string> start_error;                  // the next start fails with this reason
+  std::optional<std::string> start_error;  // the next start fails with this reason
   ProcessStartError::Cause start_error_cause = ProcessStartError::Cause::kProgram;
   std::vector<Run> runs;
   std::vector<std::int32_t> awaited_processes;

@@ -411,10 +411,10 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
     questions += rigs[i]->fake.application.dialogs.size();
     // Those that found the question answered say so in their logs.
     const bool found_it_answered = c.answer == ModalResult::kYes && rigs[i]->fake.application.dialogs.empty();
-    EXPECT_EQ(files.Content("C:\\log" + std::to_string(i) + ".txt")
-                      .find("Another build stands under \"" + kDefaultExe + "\" now: starting it\r\n") !=
-                  std::string::npos,
-              found_it_answered);
+    EXPECT_EQ(
+        files.Content("C:\\log" + std::to_string(i) + ".txt")
+                .find("Another build stands under \"" + kDefaultExe + "\" now: starting it\r\n") != std::string::npos,
+        found_it_answered);
   }
   EXPECT_EQ(questions, c.questions);
   const auto content = [&files](const std::string& path) { return files.Has(path) ? files.Content(path) : ""; };

@@ -104,7 +104,8 @@ TEST(DialogTest, AccessKeysAreMarkedAndTheDefaultButtonIsTheOneAskedFor) {
     EXPECT_EQ(answered.seen.ButtonCaptions(),
               (std::vector<std::string>{"Start again", "Stop", "Abort", "Plain", "Zoom", "All"}));
     std::string keys;
-    for (const testkit::DialogButtonSeen& button : answered.seen.buttons) keys += button.access_key ? button.access_key : '-';
+    for (const testkit::DialogButtonSeen& button : answered.seen.buttons)
+      keys += button.access_key ? button.access_key : '-';
     EXPECT_EQ(keys, "aSA-ZA");
     EXPECT_EQ(answered.seen.DefaultButton(), c.expected_default);
   }

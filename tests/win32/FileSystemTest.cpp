@@ -5,8 +5,8 @@
 #include "platform/win32/Text.h"
 #include "platform/win32/Win32Environment.h"
 #include "platform/win32/Win32Error.h"
-#include "platform/win32/Win32RegionalFormats.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32RegionalFormats.h"
 #include "tests/support/FileHolder.h"
 
 namespace duviradi::win32 {
@@ -236,8 +236,9 @@ namespace {
 TEST(SystemErrorTextTest, FailedCallIsNamedBeforeTheSystemsReasonUnlessAskedNotTo) {
   EXPECT_EQ(std::string(Win32Error("CreateMutexW", ERROR_ACCESS_DENIED).what()),
             "CreateMutexW failed: " + SystemErrorText(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(std::string(Win32Error("GetModuleFileNameW", ERROR_ACCESS_DENIED, Win32Error::Text::kSystemTextOnly).what()),
-            SystemErrorText(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(
+      std::string(Win32Error("GetModuleFileNameW", ERROR_ACCESS_DENIED, Win32Error::Text::kSystemTextOnly).what()),
+      SystemErrorText(ERROR_ACCESS_DENIED));
 }
 
 TEST(SystemErrorTextTest, TheFilesPathFillsTheInsertAndNoOtherIsLeft) {

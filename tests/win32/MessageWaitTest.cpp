@@ -65,8 +65,7 @@ TEST(MessageWaitTest, PostedMessagesAreDispatchedWhileWaitingAndTheWaitSleepsOn)
   GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel_after, &user_after);
   EXPECT_EQ(dispatched, 1);
   const auto ticks = [](const FILETIME& time) { return (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime; };
-  const ULONGLONG busy_100ns =
-      ticks(kernel_after) - ticks(kernel_before) + ticks(user_after) - ticks(user_before);
+  const ULONGLONG busy_100ns = ticks(kernel_after) - ticks(kernel_before) + ticks(user_after) - ticks(user_before);
   EXPECT_LT(busy_100ns, 1000000u) << "the wait spun instead of sleeping";  // 100 ms of the 300
   CloseHandle(never);
   DestroyWindow(window);
