@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ namespace {
 
 std::wstring g_dir;
 double g_ticks_per_ms = 0;
+
+// Pause before every start, so that each one begins on a machine that has
+// finished with the one before: Wine tears a process down, and the X server
+// and the window manager take its windows away, after the runner has seen
+// it end. Without it a start overlapped the last one's teardown, by an
+// amount that depended on which program came before.
+constexpr DWORD kSettleMs = 250;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -52,6 +60,7 @@ struct Program {
 // Starts the program and polls, every millisecond, for its splash window to
 // be visible on the screen: the same test for the launcher and its reference.
 void MeasureOnce(Program& program, const std::wstring& directory = g_dir) {
+  Sleep(kSettleMs);
   const std::wstring stamp = g_dir + L"\\stamp.txt";
   DeleteFileW(stamp.c_str());
   SetEnvironmentVariableW(L"BENCH_STAMP", stamp.c_str());
@@ -112,12 +121,32 @@ void PrintProgram(const Program& program) {
   std::printf("  runs=%zu\n", program.to_first_instruction.size());
 }
 
-// The median of the per-round ratios A/B, and their spread.
+// How far the median of the rounds' ratios can be trusted: the 2.5th and
+// 97.5th percentiles of the medians of 2,000 resamples of the rounds (a
+// fixed seed, so that a run prints the same interval for the same times).
+Spread BootstrapInterval(const std::vector<double>& ratios) {
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<std::size_t> pick(0, ratios.size() - 1);
+  std::vector<double> medians;
+  std::vector<double> sample(ratios.size());
+  for (int resample = 0; resample < 2000; ++resample) {
+    for (double& value : sample) value = ratios[pick(random)];
+    medians.push_back(Median(sample));
+  }
+  std::sort(medians.begin(), medians.end());
+  return {Median(ratios), medians[medians.size() * 25 / 1000], medians[medians.size() * 975 / 1000]};
+}
+
+// The median of the per-round ratios A/B, their spread, and the interval in
+// which the median lies with 95 % confidence.
 void PrintRatio(const char* name, const std::vector<double>& a, const std::vector<double>& b) {
   std::vector<double> ratios;
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
+  if (ratios.empty()) return;
   const Spread spread = SpreadOf(ratios);
-  std::printf("%-44s ratio=%.3f (%.3f-%.3f)\n", name, spread.median, spread.low, spread.high);
+  const Spread interval = BootstrapInterval(ratios);
+  std::printf("%-44s ratio=%.3f (%.3f-%.3f)  95%% interval %.3f-%.3f\n", name, spread.median, spread.low, spread.high,
+              interval.low, interval.high);
 }
 
 void Scaling(const std::wstring& launcher, const std::wstring& ide) {
