@@ -21,15 +21,24 @@ HWND Win32Application::OwnerWindow() {
   if (Window() != nullptr) return Window();
   // Never shown: it owns the dialogs and the splash window so that they
   // share one task and tell it when a dialog waits for input.
-  if (icon_ == nullptr) icon_ = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
-  CreateWindowOfClass(failures_, kWindowClass, {icon_, nullptr}, 0, title_, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, {},
-                      nullptr);
-  if (icon_ != nullptr) {
-    SendMessageW(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-    SendMessageW(Window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
-    RethrowKeptFailure();
-  }
+  CreateWindowOfClass(failures_, kWindowClass, {}, 0, title_, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, {}, nullptr);
   return Window();
+}
+
+HWND Win32Application::DialogOwner() {
+  const HWND owner = OwnerWindow();
+  // Only a dialog shows the owner's icon (in the task bar and the task
+  // switcher), so the icon waits for the first one: loading and setting it
+  // before the splash delayed the splash by a few milliseconds.
+  if (icon_ == nullptr) {
+    icon_ = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    if (icon_ != nullptr) {
+      SendMessageW(owner, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+      SendMessageW(owner, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+      RethrowKeptFailure();
+    }
+  }
+  return owner;
 }
 
 LRESULT Win32Application::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -48,9 +57,9 @@ void Win32Application::SetTitle(const std::string& title) {
   if (Window() != nullptr) SetWindowTextW(Window(), title_.c_str());
 }
 
-// The icon is loaded with the hidden window that carries it: loading it
-// connects the process to the display, which a start with "--nsc" and no
-// dialog never has to pay for.
+// The icon is loaded with the first dialog, which is the only window that
+// shows it: loading it connects the process to the display, which a start
+// with "--nsc" and no dialog never has to pay for.
 void Win32Application::Initialize() {}
 
 void Win32Application::ProcessMessages() { DispatchPendingMessages(failures_); }

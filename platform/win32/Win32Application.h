@@ -25,6 +25,8 @@ class Win32Application : public WindowSystem, public BaseWindow<Win32Application
 
   // The hidden owner window.
   HWND OwnerWindow();
+  // The same window, carrying the program's icon for the dialogs it owns.
+  HWND DialogOwner();
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
  private:

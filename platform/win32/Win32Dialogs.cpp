@@ -81,7 +81,7 @@ ModalResult Win32Dialogs::Show(const Dialog& dialog) {
   // Without an owner the dialog still tells the user; failing to say
   // anything would be worse than a taskbar button of its own.
   try {
-    config.hwndParent = application_.OwnerWindow();
+    config.hwndParent = application_.DialogOwner();
   } catch (const Win32Error&) {
     config.hwndParent = nullptr;
   }

@@ -36,6 +36,20 @@ TEST(DialogTest, ShowsCaptionTextIconAndButtonsInOrder) {
   EXPECT_EQ(answered.seen.owner, application.OwnerWindow());
 }
 
+// A dialog's owner carries the program's icon, which the task bar and the
+// task switcher show for the dialog.
+TEST(DialogTest, OwnerCarriesTheProgramsIconOnceADialogIsShown) {
+  IdleHandlers idle;
+  CallbackFailures failures;
+  Win32Application application{idle, failures};
+  Win32Dialogs dialogs{application, failures};
+  const HWND owner = application.OwnerWindow();
+  const auto icon = [owner](WPARAM size) { return SendMessageW(owner, WM_GETICON, size, 0); };
+  ShowAndPress(dialogs, {"", "text", DialogKind::kInformation, {{ModalResult::kOk, ""}}}, IDOK);
+  EXPECT_NE(icon(ICON_BIG), 0);
+  EXPECT_NE(icon(ICON_SMALL), 0);
+}
+
 TEST(DialogTest, EmptyCaptionTakesTheKindsStandardCaption) {
   IdleHandlers idle;
   CallbackFailures failures;

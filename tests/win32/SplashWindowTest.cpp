@@ -140,15 +140,6 @@ TEST_F(SplashWindowTest, CloseRequestToTheHiddenOwnerClosesNothing) {
   EXPECT_TRUE(seen->visible);
 }
 
-// The hidden owner carries the program's icon: the dialogs it owns show it
-// in the task bar and the task switcher.
-TEST_F(SplashWindowTest, HiddenOwnerCarriesTheProgramsIcon) {
-  const HWND owner_window = application.OwnerWindow();
-  const auto icon = [owner_window](WPARAM size) { return SendMessageW(owner_window, WM_GETICON, size, 0); };
-  EXPECT_NE(icon(ICON_BIG), 0);
-  EXPECT_NE(icon(ICON_SMALL), 0);
-}
-
 TEST_F(SplashWindowTest, DestroyingItOrItsOwnerRemovesTheWindow) {
   SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
   TSplashForm* form = SplashForm;
