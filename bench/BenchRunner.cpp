@@ -1,5 +1,7 @@
 // Runs the launch benchmarks inside Wine and prints their figures.
-//   bench_runner.exe BENCH_DIR ROUNDS
+//   bench_runner.exe BENCH_DIR ROUNDS [PROGRAM...]
+// (PROGRAM: a name as printed, e.g. "bare-splash"; only those run, and the
+// scaling rows are left out.)
 // BENCH_DIR holds Launcher\startduviradi.exe with the stand-in as
 // Launcher\app\duviradi.exe, the bare-* references, first_instruction.exe
 // and an empty folder "files". Each figure is the time from just before
@@ -10,6 +12,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -207,16 +210,42 @@ int wmain(int argc, wchar_t** argv) {
       {"bare-launch", bare(L"bare_launch.exe"), L"BareSplashPopup", {}, {}, {}},
       {"bare-query", bare(L"bare_query.exe"), nullptr, {}, {}, {}},
   };
+  // A focused run names the programs to keep: fewer a round, more rounds
+  // in the same time, for one comparison.
+  if (argc > 3) {
+    std::vector<Program> kept;
+    for (Program& program : programs) {
+      for (int i = 3; i < argc; ++i) {
+        const std::wstring name = argv[i];
+        if (std::equal(name.begin(), name.end(), program.name, program.name + std::strlen(program.name))) {
+          kept.push_back(std::move(program));
+          break;
+        }
+      }
+    }
+    programs = std::move(kept);
+  }
   RunRounds(programs, rounds);
   for (const Program& program : programs) PrintProgram(program);
-  const auto& nsc = programs[0];
-  const auto& splash = programs[1];
-  PrintRatio("splash visible: launcher vs bare-splash", splash.to_visible, programs[4].to_visible);
-  PrintRatio("first instruction: splash vs bare-launch", splash.to_first_instruction, programs[5].to_first_instruction);
-  PrintRatio("first instruction: splash vs bare-splash", splash.to_first_instruction, programs[4].to_first_instruction);
-  PrintRatio("first instruction: --nsc vs bare-query", nsc.to_first_instruction, programs[6].to_first_instruction);
-  PrintRatio("first instruction: --nsc vs bare-gui", nsc.to_first_instruction, programs[3].to_first_instruction);
-  PrintRatio("first instruction: --nsc vs bare-spawn", nsc.to_first_instruction, programs[2].to_first_instruction);
-  Scaling(launcher, installed_ide);
+  const auto named = [&programs](const char* name) -> const Program* {
+    for (const Program& program : programs) {
+      if (std::strcmp(program.name, name) == 0) return &program;
+    }
+    return nullptr;
+  };
+  const auto ratio = [&named](const char* title, const char* a, const char* b, bool visible) {
+    const Program* first = named(a);
+    const Program* second = named(b);
+    if (first == nullptr || second == nullptr) return;
+    PrintRatio(title, visible ? first->to_visible : first->to_first_instruction,
+               visible ? second->to_visible : second->to_first_instruction);
+  };
+  ratio("splash visible: launcher vs bare-splash", "launcher with splash", "bare-splash", true);
+  ratio("first instruction: splash vs bare-launch", "launcher with splash", "bare-launch", false);
+  ratio("first instruction: splash vs bare-splash", "launcher with splash", "bare-splash", false);
+  ratio("first instruction: --nsc vs bare-query", "launcher --nsc", "bare-query", false);
+  ratio("first instruction: --nsc vs bare-gui", "launcher --nsc", "bare-gui", false);
+  ratio("first instruction: --nsc vs bare-spawn", "launcher --nsc", "bare-spawn", false);
+  if (argc == 3) Scaling(launcher, installed_ide);
   return 0;
 }
