@@ -29,7 +29,7 @@ HWND Win32Application::DialogOwner() {
   const HWND owner = OwnerWindow();
   // Only a dialog shows the owner's icon (in the task bar and the task
   // switcher), so the icon waits for the first one: loading and setting it
-  // before the splash delayed the splash by a few milliseconds.
+  // before the splash delayed the splash by some 20 ms under Wine.
   if (icon_ == nullptr) {
     icon_ = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
     if (icon_ != nullptr) {
