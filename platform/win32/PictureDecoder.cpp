@@ -18,24 +18,21 @@ void Check(HRESULT result, const char* call) {
 
 }  // namespace
 
-Picture DecodePng(const std::string& bytes) {
+Picture DecodePng(IWICImagingFactory& factory, const std::string& bytes) {
   using Microsoft::WRL::ComPtr;
-  ComPtr<IWICImagingFactory> factory;
-  Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)),
-        "CoCreateInstance(WICImagingFactory)");
   ComPtr<IWICStream> stream;
-  Check(factory->CreateStream(&stream), "CreateStream");
+  Check(factory.CreateStream(&stream), "CreateStream");
   Check(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
                                      static_cast<DWORD>(bytes.size())),
         "InitializeFromMemory");
   ComPtr<IWICBitmapDecoder> decoder;
-  Check(factory->CreateDecoderFromStream(stream.Get(), &GUID_ContainerFormatPng, WICDecodeMetadataCacheOnDemand,
-                                         &decoder),
-        "CreateDecoderFromStream");
+  Check(
+      factory.CreateDecoderFromStream(stream.Get(), &GUID_ContainerFormatPng, WICDecodeMetadataCacheOnDemand, &decoder),
+      "CreateDecoderFromStream");
   ComPtr<IWICBitmapFrameDecode> frame;
   Check(decoder->GetFrame(0, &frame), "GetFrame");
   ComPtr<IWICFormatConverter> converter;
-  Check(factory->CreateFormatConverter(&converter), "CreateFormatConverter");
+  Check(factory.CreateFormatConverter(&converter), "CreateFormatConverter");
   Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                               WICBitmapPaletteTypeCustom),
         "FormatConverter::Initialize");

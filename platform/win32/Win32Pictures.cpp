@@ -1,19 +1,57 @@
 #include "platform/win32/Win32Pictures.h"
 
 #include <objbase.h>
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include <stdexcept>
 
 #include "platform/win32/PictureDecoder.h"
+#include "platform/win32/Text.h"
 
 namespace duviradi::win32 {
+namespace {
+
+using CoInitializeExFunction = HRESULT(WINAPI*)(void*, DWORD);
+using CoUninitializeFunction = void(WINAPI*)();
+using CoCreateInstanceFunction = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
+
+template <class Function>
+Function Lookup(const UniqueLibrary& library, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library.Get(), name)));
+}
+
+}  // namespace
 
 Win32Pictures::~Win32Pictures() {
-  if (com_initialized_) CoUninitialize();
+  if (com_initialized_) Lookup<CoUninitializeFunction>(ole32_, "CoUninitialize")();
+}
+
+void Win32Pictures::StartCom() {
+  if (ole32_) return;
+  // A known system library: Windows loads it from the system folder only.
+  ole32_.Reset(LoadLibraryW(L"ole32.dll"));
+  if (!ole32_) throw std::runtime_error("ole32.dll: " + SystemErrorText(GetLastError()));
+  const auto initialize = Lookup<CoInitializeExFunction>(ole32_, "CoInitializeEx");
+  if (initialize == nullptr || Lookup<CoUninitializeFunction>(ole32_, "CoUninitialize") == nullptr) {
+    ole32_.Reset();
+    throw std::runtime_error("ole32.dll: " + SystemErrorText(ERROR_PROC_NOT_FOUND));
+  }
+  com_initialized_ = SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
 }
 
 std::optional<Picture> Win32Pictures::DecodePicture(const std::string& extension, const std::string& bytes) {
   if (extension != "PNG") return std::nullopt;
-  if (!com_initialized_) com_initialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-  return DecodePng(bytes);
+  StartCom();
+  const auto create_instance = Lookup<CoCreateInstanceFunction>(ole32_, "CoCreateInstance");
+  if (create_instance == nullptr) throw std::runtime_error("ole32.dll: " + SystemErrorText(ERROR_PROC_NOT_FOUND));
+  Microsoft::WRL::ComPtr<IWICImagingFactory> factory;
+  const HRESULT created =
+      create_instance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
+  if (FAILED(created)) {
+    throw std::runtime_error("CoCreateInstance(WICImagingFactory): " + SystemErrorText(static_cast<DWORD>(created)));
+  }
+  return DecodePng(*factory.Get(), bytes);
 }
 
 }  // namespace duviradi::win32

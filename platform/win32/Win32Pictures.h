@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/Pictures.h"
+#include "platform/win32/UniqueHandle.h"
 
 namespace duviradi::win32 {
 
-// PNG through WIC. COM is started for this thread on the first picture
-// only: a start with "--nsc" never pays for it.
+// PNG through WIC. COM's library is loaded, and COM started for this
+// thread, with the first picture only: a start with "--nsc" loads neither
+// it nor the three libraries it brings.
 class Win32Pictures : public Pictures {
  public:
   Win32Pictures() = default;
@@ -16,6 +18,9 @@ class Win32Pictures : public Pictures {
   std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) override;
 
  private:
+  void StartCom();
+
+  UniqueLibrary ole32_;
   bool com_initialized_ = false;
 };
 

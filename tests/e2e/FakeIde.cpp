@@ -11,8 +11,13 @@
 //                     for all of them to answer, as installers do
 //   startup FILE      write how it was asked to show its window: the
 //                     STARTUPINFO flags and show mode, "FLAGS SHOW"
+//   parent-modules FILE
+//                     write the libraries loaded in the process that
+//                     started it, lower case, one a line
 // A run with no script line exits with 0.
 
+#include <algorithm>
+#include <cwctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,6 +26,9 @@
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
 #include "tests/e2e/BuildMarker.h"
+
+// Needs <windows.h>, which the headers above bring.
+#include <tlhelp32.h>
 
 namespace {
 
@@ -57,6 +65,30 @@ std::size_t CountLines(const std::wstring& path) {
   std::size_t lines = 0;
   for (char c : text) lines += c == '\n' ? 1 : 0;
   return lines;
+}
+
+DWORD ParentProcessId() {
+  const duviradi::win32::UniqueFileHandle processes(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(processes.Get(), &entry); more; more = Process32NextW(processes.Get(), &entry)) {
+    if (entry.th32ProcessID == GetCurrentProcessId()) return entry.th32ParentProcessID;
+  }
+  return 0;
+}
+
+std::string ModulesOf(DWORD process_id) {
+  const duviradi::win32::UniqueFileHandle modules(
+      CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, process_id));
+  MODULEENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  std::string names;
+  for (BOOL more = Module32FirstW(modules.Get(), &entry); more; more = Module32NextW(modules.Get(), &entry)) {
+    std::wstring name = entry.szModule;
+    std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return std::towlower(c); });
+    names += Narrow(name) + "\n";
+  }
+  return names;
 }
 
 }  // namespace
@@ -110,6 +142,10 @@ int main() {
       startup.cb = sizeof startup;
       GetStartupInfoW(&startup);
       std::ofstream((Widen(file)).c_str()) << startup.dwFlags << " " << startup.wShowWindow;
+    } else if (action == "parent-modules") {
+      std::string file;
+      words >> file;
+      std::ofstream(Widen(file).c_str(), std::ios::binary) << ModulesOf(ParentProcessId());
     } else if (action == "broadcast") {
       SendMessageW(HWND_BROADCAST, WM_NULL, 0, 0);
     } else if (action == "log") {

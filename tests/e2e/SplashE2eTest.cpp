@@ -77,5 +77,17 @@ TEST_F(SplashE2eTest, HidesWhileTheQuestionWaitsInsteadOfCoveringIt) {
   EXPECT_TRUE(result.runs.empty());
 }
 
+// COM and the three libraries it brings load only for the picture: a start
+// without the splash, the quickest there is, never pays for them.
+TEST_F(SplashE2eTest, ComLoadsForTheSplashPictureOnly) {
+  sandbox.Script({"0 parent-modules " + sandbox.Path("modules.txt")});
+  for (const auto& [option, com_loaded] : {std::pair{"", true}, std::pair{"--nsc", false}}) {
+    sandbox.Run(option);
+    const std::string modules = sandbox.ReadFile("modules.txt");
+    ASSERT_NE(modules.find("kernel32.dll\n"), std::string::npos) << option << ": no libraries listed";
+    EXPECT_EQ(modules.find("ole32.dll\n") != std::string::npos, com_loaded) << option;
+  }
+}
+
 }  // namespace
 }  // namespace duviradi::testkit
