@@ -32,12 +32,9 @@ void Win32Pictures::StartCom() {
   // A known system library: Windows loads it from the system folder only.
   ole32_.Reset(LoadLibraryW(L"ole32.dll"));
   if (!ole32_) throw std::runtime_error("ole32.dll: " + SystemErrorText(GetLastError()));
+  // Without COM started, creating WIC's factory below fails and says so.
   const auto initialize = Lookup<CoInitializeExFunction>(ole32_, "CoInitializeEx");
-  if (initialize == nullptr || Lookup<CoUninitializeFunction>(ole32_, "CoUninitialize") == nullptr) {
-    ole32_.Reset();
-    throw std::runtime_error("ole32.dll: " + SystemErrorText(ERROR_PROC_NOT_FOUND));
-  }
-  com_initialized_ = SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
+  com_initialized_ = initialize != nullptr && SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
 }
 
 std::optional<Picture> Win32Pictures::DecodePicture(const std::string& extension, const std::string& bytes) {

@@ -82,7 +82,7 @@ TEST_F(SplashE2eTest, HidesWhileTheQuestionWaitsInsteadOfCoveringIt) {
 TEST_F(SplashE2eTest, ComLoadsForTheSplashPictureOnly) {
   sandbox.Script({"0 parent-modules " + sandbox.Path("modules.txt")});
   for (const auto& [option, com_loaded] : {std::pair{"", true}, std::pair{"--nsc", false}}) {
-    sandbox.Run(option);
+    EXPECT_EQ(sandbox.Run(option).exit_code, 0u) << option;
     const std::string modules = sandbox.ReadFile("modules.txt");
     ASSERT_NE(modules.find("kernel32.dll\n"), std::string::npos) << option << ": no libraries listed";
     EXPECT_EQ(modules.find("ole32.dll\n") != std::string::npos, com_loaded) << option;
