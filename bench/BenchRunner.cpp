@@ -203,6 +203,9 @@ int wmain(int argc, wchar_t** argv) {
   SetEnvironmentVariableW(L"BENCH_IDE_SLEEP_MS", nullptr);
   std::vector<Program> programs = {
       {"launcher --nsc", Quote(launcher) + L" --nsc", nullptr, {}, {}, {}},
+      // The same program twice a round, apart: what two identical programs
+      // read against each other is the floor under every ratio.
+      {"bare-query again", bare(L"bare_query.exe"), nullptr, {}, {}, {}},
       {"launcher with splash", Quote(launcher), L"StartDuvirADI.Splash", {}, {}, {}},
       {"bare-spawn", bare(L"bare_spawn.exe"), nullptr, {}, {}, {}},
       {"bare-gui", bare(L"bare_gui.exe"), nullptr, {}, {}, {}},
@@ -246,6 +249,7 @@ int wmain(int argc, wchar_t** argv) {
   ratio("first instruction: --nsc vs bare-query", "launcher --nsc", "bare-query", false);
   ratio("first instruction: --nsc vs bare-gui", "launcher --nsc", "bare-gui", false);
   ratio("first instruction: --nsc vs bare-spawn", "launcher --nsc", "bare-spawn", false);
+  ratio("first instruction: bare-query again vs bare-query", "bare-query again", "bare-query", false);
   if (argc == 3) Scaling(launcher, installed_ide);
   return 0;
 }
