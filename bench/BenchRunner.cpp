@@ -100,17 +100,24 @@ void MeasureOnce(Program& program, const std::wstring& directory = g_dir) {
   program.last_command_line = text.substr(line_end + 1);
 }
 
-// Every program runs once per round, the order turning by one each round, so
-// that no program always follows the same one: each reference's figure is
-// the same in every row it appears in.
+// Every program runs once per round, in an order drawn afresh each round
+// (a fixed seed): what a program inherits from the one before it (a
+// window's teardown, a warm cache) then varies from round to round and
+// shows in the interval, instead of biasing one program in every round as
+// a fixed neighbour did. Each reference's figure is the same in every row
+// it appears in.
 void RunRounds(std::vector<Program>& programs, int rounds) {
   for (Program& program : programs) MeasureOnce(program);  // warm-up: cache, server, display
   for (Program& program : programs) {
     program.to_first_instruction.clear();
     program.to_visible.clear();
   }
+  std::vector<std::size_t> order(programs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::mt19937 random(7);
   for (int round = 0; round < rounds; ++round) {
-    for (std::size_t i = 0; i < programs.size(); ++i) MeasureOnce(programs[(i + round) % programs.size()]);
+    std::shuffle(order.begin(), order.end(), random);
+    for (std::size_t i : order) MeasureOnce(programs[i]);
   }
 }
 

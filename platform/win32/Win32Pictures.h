@@ -7,7 +7,7 @@ namespace duviradi::win32 {
 
 // PNG through WIC. COM's library is loaded, and COM started for this
 // thread, with the first picture only: a start with "--nsc" loads neither
-// it nor the three libraries it brings.
+// it nor the libraries it brings.
 class Win32Pictures : public Pictures {
  public:
   Win32Pictures() = default;
