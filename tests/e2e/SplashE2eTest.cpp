@@ -77,11 +77,12 @@ TEST_F(SplashE2eTest, HidesWhileTheQuestionWaitsInsteadOfCoveringIt) {
   EXPECT_TRUE(result.runs.empty());
 }
 
-// COM and the three libraries it brings load only for the picture: a start
+// COM and the libraries it brings load only for the picture: a start
 // without the splash, the quickest there is, never pays for them.
 TEST_F(SplashE2eTest, ComLoadsForTheSplashPictureOnly) {
   sandbox.Script({"0 parent-modules " + sandbox.Path("modules.txt")});
   for (const auto& [option, com_loaded] : {std::pair{"", true}, std::pair{"--nsc", false}}) {
+    sandbox.WriteFile("modules.txt", "");  // no list left from the run before
     EXPECT_EQ(sandbox.Run(option).exit_code, 0u) << option;
     const std::string modules = sandbox.ReadFile("modules.txt");
     ASSERT_NE(modules.find("kernel32.dll\n"), std::string::npos) << option << ": no libraries listed";
