@@ -1,5 +1,7 @@
 #include "launcher/LauncherWiring.h"
 
+#include "platform/FailureReport.h"
+
 namespace duviradi {
 
 LauncherWiring::LauncherWiring(Platform& platform, DebugOutput::Sink standard_output)
@@ -13,6 +15,17 @@ LauncherWiring::LauncherWiring(Platform& platform, DebugOutput::Sink standard_ou
 
 std::unique_ptr<TCorvaneManager> LauncherWiring::MakeManager() {
   return std::make_unique<TCorvaneManager>(platform_, launcher_path_, arguments_, debug_output_, primary_config_);
+}
+
+int RunLauncherProgram(Platform& platform) {
+  LauncherWiring launcher(platform);
+  platform.windows.SetTitle("Start DuvirADI");
+  platform.windows.Initialize();
+  return RunReportingFailure(platform.dialogs, [&] {
+    const std::unique_ptr<TCorvaneManager> manager = launcher.MakeManager();
+    manager->StartUp();
+    return manager->Run();
+  });
 }
 
 }  // namespace duviradi

@@ -39,4 +39,9 @@ class LauncherWiring {
   PrimaryConfig primary_config_;
 };
 
+// The whole program on one platform: the application's title and start, one
+// run of the launcher, and a failure shown at this one boundary. Returns the
+// exit status.
+int RunLauncherProgram(Platform& platform);
+
 }  // namespace duviradi

@@ -1,25 +1,34 @@
-// Watches the X display for a window's first moments on screen: each time
-// the window named NAME becomes viewable (APPEARANCES times), grabs the
-// screen where it stands, as fast as the server answers for the first few
-// grabs and then every 5 ms for 100 ms, and counts the pixels that differ
-// from the picture the user should see. A native program (Xlib), not a
-// Windows one: it sees what the X server shows, which is what a user sees,
-// not what Wine meant to draw.
+// Watches the X display for a window's appearances on screen and compares
+// what the X server shows there with the picture the user should see, pixel
+// for pixel. A native program (Xlib), not a Windows one: it sees what the X
+// server shows, which is what a user sees, not what Wine meant to draw.
 //
-// X maps a window before any program can draw into it, so without a
-// compositor no window appears with its content: the content follows the
-// map by a round trip. A grab within the first display frame after the map
-// (kFirstFrameMs) is reported; from then on every grab must show the
-// picture. A window painted only when its program next handles messages
-// stands blank for longer than that.
+// hold: the test. The launcher stops at each appearance of its splash until
+// it is looked at (tests/e2e/HeldSplashLauncher.cpp): it writes
+// HOLD_DIR/shown-N once the splash is shown, then waits without handling
+// messages for HOLD_DIR/go-N. Once the window is mapped and the launcher
+// has said it is shown, one grab must show the picture whole; then the
+// launcher goes on. A window painted only when its thread next handles
+// messages stands blank here however long the grab takes: nothing depends
+// on the machine's pace.
 //
-// Usage: first-frames NAME PICTURE.ppm APPEARANCES TIMEOUT_MS
-// Prints one line per grab; exits 0 when every grab after the first frame
-// shows the picture, 1 when one doesn't, 2 when the window didn't come.
+// measure: the benchmark. From the moment the window is mapped, grabs as
+// fast as the server answers until the picture shows, and prints how long
+// that took. X maps a window before any program can draw into it, so the
+// picture follows the map by at least a round trip.
+//
+// NAME is the window's name; an empty NAME takes any window of the
+// picture's size. Prints one line per appearance. Exits 0 when every
+// appearance showed the picture (hold) or came (measure), 1 when one didn't
+// show it, 2 when the window didn't come.
+//
+// Usage: first-frames hold NAME PICTURE.ppm APPEARANCES TIMEOUT_MS HOLD_DIR
+//        first-frames measure NAME PICTURE.ppm APPEARANCES TIMEOUT_MS
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -64,19 +73,22 @@ bool HasName(Display* display, Window window, const char* name) {
   return same;
 }
 
-// The viewable window named `name` at or under `top` (a window manager's
-// frame holds the program's own window).
-std::optional<Window> FindNamed(Display* display, Window top, const char* name) {
+// The viewable window at or under `top` (a window manager's frame holds the
+// program's own window) named `name`, or of the picture's size when `name`
+// is empty.
+std::optional<Window> FindWatched(Display* display, Window top, const char* name, const Rgb& picture) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, top, &attributes) == 0 || attributes.map_state != IsViewable) return std::nullopt;
-  if (HasName(display, top, name)) return top;
+  const bool watched = *name != '\0' ? HasName(display, top, name)
+                                     : attributes.width == picture.width && attributes.height == picture.height;
+  if (watched) return top;
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
   if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) return std::nullopt;
   std::optional<Window> found;
-  for (unsigned i = 0; i < count && !found; ++i) found = FindNamed(display, children[i], name);
+  for (unsigned i = 0; i < count && !found; ++i) found = FindWatched(display, children[i], name, picture);
   if (children != nullptr) XFree(children);
   return found;
 }
@@ -101,52 +113,77 @@ long DifferingPixels(Display* display, Window root, int left, int top, const Rgb
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // windows vanish while we look
 
-// One frame of a 60 Hz display.
-constexpr long long kFirstFrameMs = 17;
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-// Grabs from the moment `splash` became viewable; false when a grab after
-// the first display frame differs from the picture.
-bool WatchAppearance(Display* display, Window root, Window splash, const Rgb& picture, int appearance) {
-  const auto shown = std::chrono::steady_clock::now();
-  int left = 0;
-  int top = 0;
-  Window child = 0;
-  XTranslateCoordinates(display, splash, root, 0, 0, &left, &top, &child);
-  bool whole = true;
-  long long blank_until = -1;
-  for (int grab = 0; grab < 24; ++grab) {
-    if (grab >= 4) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const long differing = DifferingPixels(display, root, left, top, picture);
-    const long long after =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown).count();
-    if (differing != 0) blank_until = after;
-    if (differing != 0 && after >= kFirstFrameMs) {
-      whole = false;
-      std::printf("appearance %d: at +%lld ms, %dx%d at +%d+%d: pixels differing from the picture: %ld\n", appearance,
-                  after, picture.width, picture.height, left, top, differing);
+void Touch(const std::string& path) { std::ofstream{path}; }
+
+using Clock = std::chrono::steady_clock;
+
+struct Watch {
+  Display* display;
+  Window root;
+  const Rgb& picture;
+  bool hold;
+  std::string hold_dir;
+  Clock::time_point deadline;
+};
+
+// The hold: waits until the launcher says the splash is shown, grabs once,
+// and lets the launcher go on. True when the grab showed the picture.
+bool LookWhileHeld(const Watch& watch, int left, int top, int appearance) {
+  const std::string number = std::to_string(appearance);
+  while (!Exists(watch.hold_dir + "/shown-" + number) && Clock::now() < watch.deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!Exists(watch.hold_dir + "/shown-" + number)) {
+    std::printf("appearance %d: mapped, but the launcher never said it had shown its splash\n", appearance);
+    return false;
+  }
+  const long differing = DifferingPixels(watch.display, watch.root, left, top, watch.picture);
+  Touch(watch.hold_dir + "/go-" + number);
+  if (differing == 0) {
+    std::printf("appearance %d: the picture, whole, before the launcher handled another message\n", appearance);
+    return true;
+  }
+  std::printf("appearance %d: shown by the launcher, %dx%d at +%d+%d: pixels differing from the picture: %ld\n",
+              appearance, watch.picture.width, watch.picture.height, left, top, differing);
+  return false;
+}
+
+// The benchmark: grabs from the map on until the picture shows (or two
+// seconds pass). True when it showed.
+bool MeasureFirstFrame(const Watch& watch, int left, int top, int appearance, Clock::time_point mapped) {
+  const auto give_up = mapped + std::chrono::seconds(2);
+  int grabs = 0;
+  while (Clock::now() < give_up) {
+    ++grabs;
+    if (DifferingPixels(watch.display, watch.root, left, top, watch.picture) == 0) {
+      const double after = std::chrono::duration<double, std::milli>(Clock::now() - mapped).count();
+      std::printf("appearance %d: picture at +%.1f ms (grab %d)\n", appearance, after, grabs);
+      return true;
     }
   }
-  if (blank_until < 0) {
-    std::printf("appearance %d: the picture from the first grab on\n", appearance);
-  } else if (whole) {
-    std::printf("appearance %d: the picture from +%lld ms on (within the first display frame)\n", appearance,
-                blank_until + 1);
-  }
-  return whole;
+  std::printf("appearance %d: no picture within 2 s of the map\n", appearance);
+  return false;
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: first-frames NAME PICTURE.ppm APPEARANCES TIMEOUT_MS\n");
+  const bool hold = argc == 7 && std::strcmp(argv[1], "hold") == 0;
+  const bool measure = argc == 6 && std::strcmp(argv[1], "measure") == 0;
+  if (!hold && !measure) {
+    std::fprintf(stderr,
+                 "usage: first-frames hold NAME PICTURE.ppm APPEARANCES TIMEOUT_MS HOLD_DIR\n"
+                 "       first-frames measure NAME PICTURE.ppm APPEARANCES TIMEOUT_MS\n");
     return 2;
   }
-  const char* name = argv[1];
-  const std::optional<Rgb> picture = ReadPpm(argv[2]);
-  const int appearances = std::atoi(argv[3]);
-  const int timeout_ms = std::atoi(argv[4]);
+  const char* name = argv[2];
+  const std::optional<Rgb> picture = ReadPpm(argv[3]);
+  const int appearances = std::atoi(argv[4]);
+  const int timeout_ms = std::atoi(argv[5]);
   if (!picture) {
-    std::fprintf(stderr, "first-frames: %s is no binary PPM\n", argv[2]);
+    std::fprintf(stderr, "first-frames: %s is no binary PPM\n", argv[3]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -162,24 +199,38 @@ int main(int argc, char** argv) {
   std::printf("ready\n");
   std::fflush(stdout);
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const Watch watch{
+      display, root, *picture, hold, hold ? argv[6] : "", Clock::now() + std::chrono::milliseconds(timeout_ms)};
   int seen = 0;
   bool all_whole = true;
-  while (seen < appearances && std::chrono::steady_clock::now() < deadline) {
+  while (seen < appearances && Clock::now() < watch.deadline) {
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     if (XPending(display) == 0) poll(&connection, 1, 10);
     while (XPending(display) > 0 && seen < appearances) {
       XEvent event;
       XNextEvent(display, &event);
       if (event.type != MapNotify) continue;
-      if (const std::optional<Window> splash = FindNamed(display, event.xmap.window, name)) {
-        all_whole = WatchAppearance(display, root, *splash, *picture, ++seen) && all_whole;
-      }
+      const Clock::time_point mapped = Clock::now();
+      const std::optional<Window> window = FindWatched(display, event.xmap.window, name, *picture);
+      if (!window) continue;
+      int left = 0;
+      int top = 0;
+      Window child = 0;
+      XTranslateCoordinates(display, *window, root, 0, 0, &left, &top, &child);
+      ++seen;
+      const bool whole =
+          hold ? LookWhileHeld(watch, left, top, seen) : MeasureFirstFrame(watch, left, top, seen, mapped);
+      std::fflush(stdout);
+      all_whole = whole && all_whole;
     }
   }
   XCloseDisplay(display);
+  // A launcher still waiting to be looked at goes on.
+  for (int appearance = 1; hold && appearance <= appearances; ++appearance) {
+    Touch(watch.hold_dir + "/go-" + std::to_string(appearance));
+  }
   if (seen < appearances) {
-    std::printf("the window named \"%s\" appeared %d times of %d within %d ms\n", name, seen, appearances, timeout_ms);
+    std::printf("the window \"%s\" appeared %d times of %d within %d ms\n", name, seen, appearances, timeout_ms);
     return 2;
   }
   return all_whole ? 0 : 1;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The splash is never on screen without its picture: the launcher starts
 # RUNS times, its IDE asking for one restart, and at each of the splash's
-# two appearances a native watcher grabs the screen from the instant the
-# window becomes viewable (tests/e2e/first-frames.cpp, which says what it
-# allows) and compares every grab with the picture, pixel for pixel.
-# Usage: splash-first-frames.sh LAUNCHER_EXE FAKE_IDE_EXE PICTURE [RUNS]  (inside a wine session)
+# two appearances the launcher stops right after showing it, before it
+# handles another message, while a native watcher compares the screen with
+# the picture, pixel for pixel (tests/e2e/first-frames.cpp hold, and
+# HeldSplashLauncher.cpp, the launcher built to stop there).
+# Usage: splash-first-frames.sh HELD_LAUNCHER_EXE FAKE_IDE_EXE PICTURE [RUNS]  (inside a wine session)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 launcher=$1 fake_ide=$2 picture=$3 runs=${4:-8}
@@ -15,19 +16,22 @@ trap 'rm -rf "$dir"' EXIT
 g++ -std=c++20 -O2 -o "$dir/first-frames" "$here/first-frames.cpp" -lX11
 convert "$picture" ppm:"$dir/picture.ppm"
 mkdir -p "$dir/app"
-cp "$launcher" "$dir/"
+cp "$launcher" "$dir/startduviradi.exe"
 cp "$fake_ide" "$dir/app/duviradi.exe"
 # The first run outlives the splash's 2 s, so the restart shows it anew.
 printf '99 sleep 2500\n0\n' >"$dir/script.txt"
-export FAKEIDE_SCRIPT
+export FAKEIDE_SCRIPT DUVIRADI_SPLASH_HOLD
 FAKEIDE_SCRIPT=$(winepath -w "$dir/script.txt" 2>/dev/null)
 
 failed=0
 for run in $(seq "$runs"); do
+  hold=$dir/hold-$run
+  mkdir "$hold"
+  DUVIRADI_SPLASH_HOLD=$(winepath -w "$hold" 2>/dev/null)
   # The stand-in counts its runs in its record: a new one for each start.
   FAKEIDE_RECORD=$(winepath -w "$dir/record-$run.txt" 2>/dev/null)
   export FAKEIDE_RECORD
-  coproc watcher { "$dir/first-frames" "Ferra IDE" "$dir/picture.ppm" 2 30000; }
+  coproc watcher { "$dir/first-frames" hold "Ferra IDE" "$dir/picture.ppm" 2 40000 "$hold"; }
   watcher_pid=$watcher_PID
   read -r ready <&"${watcher[0]}"
   [ "$ready" = ready ]
