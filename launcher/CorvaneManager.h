@@ -119,6 +119,16 @@ class TCorvaneManager : public Component {
   int Finish(int exit_status);
   // One run of the IDE, from its start to its end.
   RunOutcome RunIde(const std::string& executable, const std::string& command_line);
+  // Whether the build in `directory` is on trial, which build that is, and
+  // the Stop answers its record holds.
+  struct Trial {
+    bool on_trial = false;
+    std::optional<std::string> build;
+    int stops = 0;
+  };
+  Trial TrialOf(const std::string& directory);
+  // A run of the build in `directory` lasted: whoever ran it, it is proven.
+  void EndTrial(const std::string& directory);
 
   Platform& platform_;
   LauncherPath& launcher_path_;
@@ -127,8 +137,10 @@ class TCorvaneManager : public Component {
   PrimaryConfig& primary_config_;
   int quick_restarts_ = 0;
   PendingSwap swap_;
-  // Builds put in place that none of this launcher's runs has proven yet,
-  // by folder: a build that asks for a restart and then fails is still new.
+  // Builds this launcher put in place that no run has proven yet, by
+  // folder: a build that asks for a restart and then fails is still new.
+  // The folder's own record (BuildTrial) tells every launcher the same;
+  // this stands in where the record could not be written.
   std::map<std::string, std::optional<std::string>> on_trial_;
 };
 

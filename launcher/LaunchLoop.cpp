@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "base/Text.h"
 #include "base/WindowsPath.h"
 #include "cmdline/IdeParameters.h"
@@ -102,22 +100,49 @@ RunOutcome TCorvaneManager::RunIde(const std::string& executable, const std::str
 
 namespace {
 
-// What a run says of a build on trial (put in place and not yet run for
-// kFreshBuildFailureMs), for the user: a start that failed for the build's
-// own sake, or an early end with a Windows error status. A command line
-// Windows refuses is no fault of the build: another would fail the same way.
-std::optional<std::string> WhatWentWrongOnTrial(const RunOutcome& run) {
-  if (run.start_failure) {
-    if (run.start_failure->cause == ProcessStartError::Cause::kCommandLine) return std::nullopt;
-    return "could not be started (" + run.start_failure->reason + ")";
-  }
-  if (!run.exit_status || *run.exit_status < kWindowsErrorStatus || run.lifetime_ms >= kFreshBuildFailureMs) {
+// A run that ended within seconds of its start with a Windows error status
+// (0xC0000000 and above: an access violation, a missing DLL): the build is
+// broken, not the IDE answering.
+std::optional<std::string> EarlyCrash(const RunOutcome& run) {
+  if (run.start_failure || !run.exit_status || *run.exit_status < kWindowsErrorStatus ||
+      run.lifetime_ms >= kFreshBuildFailureMs) {
     return std::nullopt;
   }
   return "ended within seconds with status 0x" + HexDigits(*run.exit_status, 8, true);
 }
 
+// What a run says of a build on trial, for the user: a start that failed for
+// the build's own sake, or an early crash. A command line Windows refuses is
+// no fault of the build: another would fail the same way.
+std::optional<std::string> WhatWentWrongOnTrial(const RunOutcome& run) {
+  if (run.start_failure) {
+    if (run.start_failure->cause == ProcessStartError::Cause::kCommandLine) return std::nullopt;
+    return "could not be started (" + run.start_failure->reason + ")";
+  }
+  return EarlyCrash(run);
+}
+
 }  // namespace
+
+TCorvaneManager::Trial TCorvaneManager::TrialOf(const std::string& directory) {
+  const std::optional<TrialRecord> record = swap_.Trial().Read(directory);
+  // This launcher's own swap knows its build best; the folder's record
+  // tells every other launcher.
+  if (const auto swapped = on_trial_.find(directory); swapped != on_trial_.end()) {
+    return {true, swapped->second, record && record->build == swapped->second ? record->stops : 0};
+  }
+  const std::optional<std::string> in_place = platform_.files.FileIdentity(IdeExecutables::In(directory).current);
+  if (record && in_place && record->build == *in_place) return {true, in_place, record->stops};
+  return {};
+}
+
+void TCorvaneManager::EndTrial(const std::string& directory) {
+  on_trial_.erase(directory);
+  const std::optional<TrialRecord> record = swap_.Trial().Read(directory);
+  if (record && record->build == platform_.files.FileIdentity(IdeExecutables::In(directory).current)) {
+    swap_.Trial().End(directory);
+  }
+}
 
 int TCorvaneManager::Run() {
   WaitForPreviousProcess();
@@ -143,22 +168,20 @@ int TCorvaneManager::Run() {
     if (chosen.choice == Choice::kNotFound) return Finish(1);
     if (chosen.choice == Choice::kDeclined) return Finish(0);
     ExecutablePath = chosen.executable;
+    const std::string& directory =
+        ExecutablePath == IdeExecutables::In(launcher_directory).current ? launcher_directory : custom_directory;
 
     debug_output_.WriteStdoutDebugLine("TCorvaneManager.Run starting ", ExecutablePath, " ...");
     const std::string command_line = IdeCommandLine(ExecutablePath, IdeParameters, FileNamesText);
     FileNamesText.clear();
-    // The folder whose build on trial is about to run, if any.
-    const auto trial = std::find_if(on_trial_.begin(), on_trial_.end(), [this](const auto& entry) {
-      return ExecutablePath == IdeExecutables::In(entry.first).current;
-    });
     RunOutcome run = RunIde(ExecutablePath, command_line);
-    if (trial != on_trial_.end()) {
-      if (const auto what_happened = WhatWentWrongOnTrial(run)) {
-        const std::string directory = trial->first;
-        const std::optional<std::string> failed_build = trial->second;
-        on_trial_.erase(trial);
+    if (const auto what_happened = WhatWentWrongOnTrial(run)) {
+      // Whoever started the build on trial, the same question: the folder
+      // says which build is on trial, not the launcher that swapped it in.
+      if (const Trial trial = TrialOf(directory); trial.on_trial) {
+        on_trial_.erase(directory);
         // The previous build is one click away; questions about one folder come one at a time.
-        switch (swap_.OfferPreviousBuild(directory, *what_happened, failed_build)) {
+        switch (swap_.OfferPreviousBuild(directory, *what_happened, trial.build, trial.stops)) {
           case Fallback::kStop:
             return Finish(1);
           case Fallback::kNothingToGoBackTo:
@@ -168,15 +191,21 @@ int TCorvaneManager::Run() {
             run = RunIde(ExecutablePath, command_line);
             break;
         }
-      } else if (!run.start_failure && run.lifetime_ms >= kFreshBuildFailureMs) {
-        on_trial_.erase(trial);
       }
+    } else if (!run.start_failure && run.lifetime_ms >= kFreshBuildFailureMs) {
+      EndTrial(directory);
     }
     // The IDE could not be started: reported at the program's one boundary.
     if (run.start_failure) {
       throw ProcessStartError(
           FormatText("Can't start the DuvirADI executable \"%s\"\r", {ExecutablePath}) + run.start_failure->reason,
           run.start_failure->cause);
+    }
+    // A crash at the start with no way back offered is never a silent end.
+    if (const auto crash = EarlyCrash(run)) {
+      ShowErrorDialog(platform_.dialogs, "",
+                      FormatText("The DuvirADI executable \"%s\" %s.", {ExecutablePath, *crash}));
+      return Finish(1);
     }
     const bool restart = run.RestartRequested() && MayRestart(run);
     if (!restart) return Finish(0);

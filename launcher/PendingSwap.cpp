@@ -66,7 +66,8 @@ std::unique_ptr<HeldLock> PendingSwap::LockFolder(const std::string& directory) 
   return locks_.Acquire(SwapLockNameFor(directory, files_.FolderIdentity(directory)));
 }
 
-ModalResult PendingSwap::PutPreviousBack(const std::string& current, const std::string& previous) {
+ModalResult PendingSwap::PutPreviousBack(const std::string& directory) {
+  const auto [pending, current, previous] = IdeExecutables::In(directory);
   if (files_.FileExists(current) || !files_.FileExists(previous)) return ModalResult::kOk;
   if (debug_line_) {
     debug_line_(FormatText("No build under \"%s\": putting the previous build \"%s\" back", {current, previous}));
@@ -74,21 +75,38 @@ ModalResult PendingSwap::PutPreviousBack(const std::string& current, const std::
   if (const FileResult renamed = PatientFiles(files_, clock_).Rename(previous, current); !renamed) {
     return ReportSwapFailure(FormatText(kCantRename, {previous, current, renamed.text}));
   }
+  // The build that worked before is not on trial; a record left by the
+  // interrupted step names another build.
+  trial_.End(directory);
   return ModalResult::kOk;
 }
 
 Fallback PendingSwap::OfferPreviousBuild(const std::string& directory, const std::string& what_happened,
-                                         const std::optional<std::string>& failed_build) {
+                                         const std::optional<std::string>& failed_build, int stops_seen) {
   const auto [pending, current, previous] = IdeExecutables::In(directory);
+  // Said before the folder is taken: while another launcher's question
+  // about it stands, this one waits here for its answer.
+  if (debug_line_) {
+    debug_line_(FormatText("The new build \"%s\" %s: deciding what to start once no other launcher asks about it",
+                           {current, what_happened}));
+  }
   const std::unique_ptr<HeldLock> lock = LockFolder(directory);
   // The folder as it is now counts: while this launcher waited, another one
   // may have answered the same question and put the previous build back.
   if (failed_build && files_.FileIdentity(current) != failed_build) {
-    if (PutPreviousBack(current, previous) != ModalResult::kOk) return Fallback::kStop;
+    if (PutPreviousBack(directory) != ModalResult::kOk) return Fallback::kStop;
     if (files_.FileExists(current)) {
       if (debug_line_) debug_line_(FormatText("Another build stands under \"%s\" now: starting it", {current}));
       return Fallback::kStartCurrent;
     }
+  }
+  // Another launcher asked about this build while this one waited for the
+  // folder, and the user said Stop: one answer for all who waited.
+  if (const auto record = trial_.Read(directory);
+      record && failed_build && record->build == *failed_build && record->stops > stops_seen) {
+    if (debug_line_)
+      debug_line_(FormatText("The new build \"%s\" was stopped by another launcher's question", {current}));
+    return Fallback::kStop;
   }
   if (!files_.FileExists(previous)) return Fallback::kNothingToGoBackTo;
   const ModalResult answer =
@@ -96,9 +114,15 @@ Fallback PendingSwap::OfferPreviousBuild(const std::string& directory, const std
                      FormatText("The new build \"%s\" %s.\rStart the previous build again?", {current, what_happened}),
                      DialogKind::kConfirmation,
                      {{ModalResult::kYes, "Start previous", 'p'}, {ModalResult::kNo, "Stop", 's'}}});
-  // Closing the question stops, like Stop, and moves nothing.
-  if (answer != ModalResult::kYes) return Fallback::kStop;
-  if (MoveIntoPlace(previous, current, current + ".failed", false, previous) != ModalResult::kOk) return Fallback::kStop;
+  // Closing the question stops, like Stop, and moves nothing; the build
+  // stays on trial, so that a later start asks again.
+  if (answer != ModalResult::kYes) {
+    trial_.NoteStop(directory);
+    return Fallback::kStop;
+  }
+  if (MoveIntoPlace(previous, current, current + ".failed", false, previous) != ModalResult::kOk)
+    return Fallback::kStop;
+  trial_.End(directory);
   return Fallback::kStartCurrent;
 }
 
@@ -117,7 +141,7 @@ SwapOutcome PendingSwap::Run(const std::string& directory) {
 
   const std::unique_ptr<HeldLock> lock = LockFolder(directory);
   if (!files_.FileExists(pending)) {
-    const ModalResult put_back = PutPreviousBack(current, previous);
+    const ModalResult put_back = PutPreviousBack(directory);
     if (put_back != ModalResult::kOk || !pending_seen) return {put_back};
     // Another launcher dealt with the build while this one waited: put in
     // place, it is as new for this launcher as for that one; set aside, not.
@@ -137,7 +161,18 @@ SwapOutcome PendingSwap::Run(const std::string& directory) {
       break;
   }
 
+  // On trial before its first start, whoever starts it: the record is
+  // written before anything moves, so a launcher killed at any step leaves
+  // either the pending build (the next swap writes the record anew) or the
+  // build in place with its record.
+  if (const std::optional<std::string> incoming = files_.FileIdentity(pending)) {
+    trial_.Begin(directory, *incoming);
+  } else if (debug_line_) {
+    debug_line_(FormatText(
+        "The system can't tell which file \"%s\" is: only this launcher will offer the previous build", {pending}));
+  }
   if (const ModalResult moved = MoveIntoPlace(pending, current, previous, true, previous); moved != ModalResult::kOk) {
+    trial_.End(directory);
     return {moved};
   }
   return {ModalResult::kOk, true, files_.FileIdentity(current)};

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "launcher/BuildTrial.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
@@ -45,16 +46,25 @@ class PendingSwap {
   using DebugLine = std::function<void(std::string_view line)>;
 
   PendingSwap(FileSystem& files, Clock& clock, Locks& locks, Dialogs& dialogs, DebugLine debug_line = {})
-      : files_(files), clock_(clock), locks_(locks), dialogs_(dialogs), debug_line_(std::move(debug_line)) {}
+      : files_(files),
+        clock_(clock),
+        locks_(locks),
+        dialogs_(dialogs),
+        debug_line_(std::move(debug_line)),
+        trial_(files, clock, debug_line_) {}
 
+  // A build it puts in place is on trial (BuildTrial) before it is first started.
   SwapOutcome Run(const std::string& directory);
-  // `failed_build` is the build that failed as `Run` gave it. Under the
-  // folder's lock, so that questions about one folder come one at a time:
-  // when another launcher has already put a different build in place, that
-  // one is started without asking; otherwise the user is asked whether to
-  // put the previous build back.
+  // `failed_build` is the build on trial that failed, `stops_seen` the Stop
+  // answers its record held when it failed. Under the folder's lock, so that
+  // questions about one folder come one at a time: when another launcher
+  // has already put a different build in place, that one is started
+  // without asking; when another launcher's question about this build was
+  // answered Stop meanwhile, this one stops too; otherwise the user is
+  // asked whether to put the previous build back.
   Fallback OfferPreviousBuild(const std::string& directory, const std::string& what_happened,
-                              const std::optional<std::string>& failed_build);
+                              const std::optional<std::string>& failed_build, int stops_seen);
+  BuildTrial& Trial() { return trial_; }
 
  private:
   std::unique_ptr<HeldLock> LockFolder(const std::string& directory);
@@ -62,7 +72,7 @@ class PendingSwap {
   // With no current build but a previous one (a launcher killed between the
   // renames of a swap's way back or of "Start previous"), the previous build
   // goes back under the current name. kOk also when there is nothing to do.
-  ModalResult PutPreviousBack(const std::string& current, const std::string& previous);
+  ModalResult PutPreviousBack(const std::string& directory);
   // Moves `incoming` to `current`, keeping what was there as `kept` (an
   // earlier `kept` deleted first, or moved aside while a program runs from
   // it). Each step waits out a file held for a moment; a failure is reported
@@ -81,6 +91,7 @@ class PendingSwap {
   Locks& locks_;
   Dialogs& dialogs_;
   DebugLine debug_line_;
+  BuildTrial trial_;
 };
 
 }  // namespace duviradi

@@ -103,27 +103,52 @@ TEST_F(FailedBuildE2eTest, RestartQuestionDefaultsToStopAndEveryButtonHasItsKey)
   EXPECT_EQ(result.exit_code, 0u);
 }
 
+// Presses `caption` once each of `launchers` logs ("log0", "log1", ...)
+// says its launcher met the failed build and waits to ask about it: the
+// question then stands for all of them.
+DialogAnswer PressOnceAllWait(const Sandbox& sandbox, int launchers, const std::string& caption) {
+  return [&sandbox, launchers, press = PressCaption(caption)](const DialogSeen& dialog) {
+    const DWORD began = GetTickCount();
+    for (int i = 0; i < launchers; ++i) {
+      while (sandbox.ReadFile("log" + std::to_string(i)).find("deciding what to start") == std::string::npos &&
+             GetTickCount() - began < 30000) {
+        Sleep(20);
+      }
+    }
+    return press(dialog);
+  };
+}
+
 // Explorer opening three files at once with a new build that crashes as it
-// starts. The test holds the folder's lock until the three launchers have
-// read their command lines, so that the other two wait for the one that
-// swaps, as they do when a scanner slows the swap down.
+// starts: put in place by one of the three (the test holds the folder's lock
+// until the three launchers have read their command lines, so that the
+// other two wait for the one that swaps, as they do when a scanner slows
+// the swap down), or by an earlier launcher whose run of it was short. One
+// question; its answer, given once all three wait for it, serves all.
 struct CrowdRow {
   const char* name;
+  bool swapped_before;  // by an earlier launcher, not one of the three
   const char* button;
   std::uint32_t exit_code;  // of each launcher
-  std::size_t questions;    // in all
   std::vector<std::string> builds_after;
 };
 
 class CrowdE2eTest : public FailedBuildE2eTest, public ::testing::WithParamInterface<CrowdRow> {};
 
-TEST_P(CrowdE2eTest, OnlyOneQuestionAtATimeAndEveryAnswerServesTheFolderAsItIsThen) {
+TEST_P(CrowdE2eTest, OneQuestionWhoeverSwappedAndItsAnswerServesAllWhoWaited) {
   const CrowdRow& row = GetParam();
   LayNewBuildBesideTheWorkingOne();
+  if (row.swapped_before) {
+    sandbox.Script({"0"});
+    const LauncherResult earlier = sandbox.Run("--nsc");
+    ASSERT_EQ(earlier.exit_code, 0u);
+    ASSERT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
+  }
   sandbox.Script({kCrash, kCrash, kCrash, "0", "0", "0"});
   const std::optional<std::string> folder = win32::Win32FileSystem().FolderIdentity(sandbox.Root());
   ASSERT_TRUE(folder);
-  const win32::UniqueHandle lock(CreateMutexW(nullptr, TRUE, win32::Widen("Local\\StartDuvirADI.Swap.id-" + *folder).c_str()));
+  const win32::UniqueHandle lock(
+      CreateMutexW(nullptr, TRUE, win32::Widen("Local\\StartDuvirADI.Swap.id-" + *folder).c_str()));
   ASSERT_TRUE(lock);
   std::vector<std::string> arguments;
   for (int i = 0; i < 3; ++i) arguments.push_back("--nsc --debug-log=" + sandbox.Path("log" + std::to_string(i)));
@@ -137,10 +162,10 @@ TEST_P(CrowdE2eTest, OnlyOneQuestionAtATimeAndEveryAnswerServesTheFolderAsItIsTh
         Sleep(500 + kEmulatorStartRoomMs);
         ReleaseMutex(lock.Get());
       },
-      PressCaption(row.button), 3);
+      PressOnceAllWait(sandbox, 3, row.button), 3);
   EXPECT_EQ(result.stuck, 0);
   EXPECT_EQ(result.exit_codes, std::vector<std::uint32_t>(3, row.exit_code));
-  EXPECT_EQ(result.DialogCount(), row.questions);
+  EXPECT_EQ(result.DialogCount(), 1u);
   for (const auto& seen : result.dialogs) {
     for (const DialogSeen& dialog : seen) EXPECT_EQ(dialog.caption, "New build failed");
   }
@@ -150,13 +175,115 @@ TEST_P(CrowdE2eTest, OnlyOneQuestionAtATimeAndEveryAnswerServesTheFolderAsItIsTh
   if (row.exit_code == 0) expected.insert(expected.end(), 3, "cur");
   EXPECT_EQ(builds, expected);
   EXPECT_EQ(Builds(), row.builds_after);
+  // Stopped, the build stays on trial: the next start asks again.
+  EXPECT_EQ(sandbox.Exists("app\\duviradi.trial"), row.exit_code != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CrowdE2eTest,
-    ::testing::Values(CrowdRow{"StartPrevious", "Start previous", 0, 1, {"cur", "", "new"}},
-                      CrowdRow{"Stop", "Stop", 1, 3, {"new", "cur", ""}}),
+    ::testing::Values(CrowdRow{"StartPrevious", false, "Start previous", 0, {"cur", "", "new"}},
+                      CrowdRow{"Stop", false, "Stop", 1, {"new", "cur", ""}},
+                      CrowdRow{"StartPreviousSwappedBefore", true, "Start previous", 0, {"cur", "", "new"}},
+                      CrowdRow{"StopSwappedBefore", true, "Stop", 1, {"new", "cur", ""}}),
     [](const ::testing::TestParamInfo<CrowdRow>& info) { return std::string(info.param.name); });
+
+// Every run of the stand-in marked `build` crashes, whichever launcher
+// starts it, for as long as this lives.
+class CrashingBuild {
+ public:
+  explicit CrashingBuild(const char* build) {
+    SetEnvironmentVariableW(L"FAKEIDE_CRASH_BUILD", win32::Widen(build).c_str());
+  }
+  ~CrashingBuild() { SetEnvironmentVariableW(L"FAKEIDE_CRASH_BUILD", nullptr); }
+  CrashingBuild(const CrashingBuild&) = delete;
+  CrashingBuild& operator=(const CrashingBuild&) = delete;
+};
+
+int Rounds() {
+  wchar_t value[16];
+  const DWORD length = GetEnvironmentVariableW(L"DUVIRADI_E2E_ROUNDS", value, 16);
+  return length > 0 && length < 16 ? std::stoi(std::wstring(value, length)) : 2;
+}
+
+// Three launchers started together against a new build that crashes at its
+// start, nothing arranged: whichever swaps and whoever comes after, each one
+// asks, waits for the answer or starts the previous build, and none ends
+// without the previous build having run for it.
+TEST_F(FailedBuildE2eTest, ThreeLaunchersAtOnceAgainstACrashingBuildNeverEndSilently) {
+  const int rounds = Rounds();
+  int silent = 0;
+  const CrashingBuild crashing("new");
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (const char* name : {kPending, kCurrent, kPrevious, kFailed, "app\\duviradi.trial"}) {
+      DeleteFileW(win32::Widen(sandbox.Path(name)).c_str());
+    }
+    LayNewBuildBesideTheWorkingOne();
+    sandbox.Script({});
+    const CrowdResult result = sandbox.RunCrowd({"--nsc", "--nsc", "--nsc"}, {}, PressCaption("Start previous"), 1,
+                                                60000 + 3 * kEmulatorStartRoomMs);
+    EXPECT_EQ(result.stuck, 0);
+    EXPECT_EQ(result.exit_codes, std::vector<std::uint32_t>(3, 0));
+    EXPECT_GE(result.DialogCount(), 1u);
+    for (const auto& seen : result.dialogs) {
+      for (const DialogSeen& dialog : seen) EXPECT_EQ(dialog.caption, "New build failed");
+    }
+    // Every launcher ends with one run of the working build.
+    const auto working_runs =
+        std::count_if(result.runs.begin(), result.runs.end(), [](const IdeRun& run) { return run.build == "cur"; });
+    silent += 3 - static_cast<int>(working_runs);
+    EXPECT_EQ(working_runs, 3);
+    EXPECT_EQ(Builds(), (std::vector<std::string>{"cur", "", "new"}));
+  }
+  std::printf("three launchers at once against a crashing build: %d rounds, %d silent ends\n", rounds, silent);
+}
+
+// Killed while its question stood (the user ended it, Windows shut down):
+// every later start asks again, until the question is answered.
+TEST_F(FailedBuildE2eTest, KilledAtTheQuestionTheNextStartAsksAgain) {
+  LayNewBuildBesideTheWorkingOne();
+  // Each run of the launcher reads the script from its first line.
+  sandbox.Script({kCrash, "0"});
+  RunOptions options;
+  // The launcher says it is about to ask just before the question comes.
+  options.kill_when = [&] { return sandbox.ReadFile("log").find("deciding what to start") != std::string::npos; };
+  const LauncherResult killed = sandbox.Run("--nsc --debug-log=" + sandbox.Path("log"), {}, options);
+  ASSERT_TRUE(killed.killed);
+  EXPECT_TRUE(killed.dialogs.empty());
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
+
+  const LauncherResult stopped = sandbox.Run("--nsc", PressCaption("Stop"));
+  EXPECT_EQ(stopped.DialogCaptions(), std::vector<std::string>{"New build failed"});
+  EXPECT_EQ(stopped.exit_code, 1u);
+
+  const LauncherResult put_back = sandbox.Run("--nsc", PressCaption("Start previous"));
+  EXPECT_EQ(put_back.DialogCaptions(), std::vector<std::string>{"New build failed"});
+  EXPECT_EQ(put_back.exit_code, 0u);
+  ASSERT_EQ(put_back.runs.size(), 2u);
+  EXPECT_EQ(put_back.runs.back().build, "cur");
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"cur", "", "new"}));
+  EXPECT_FALSE(sandbox.Exists("app\\duviradi.trial"));
+}
+
+// The previous build put back at start-up (a launcher killed while going
+// back) crashes at once: reported with what happened, status 1, and it
+// stays where it is, start after start.
+TEST_F(FailedBuildE2eTest, BrokenPreviousBuildPutBackIsReportedAndStaysInPlace) {
+  sandbox.InstallIde("", "old", kPrevious);
+  sandbox.Script({kCrash});
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    const LauncherResult result = sandbox.Run("--nsc");
+    ASSERT_EQ(result.dialogs.size(), 1u);
+    EXPECT_EQ(result.dialogs[0].dialog.caption, "Error");
+    EXPECT_NE(result.dialogs[0].dialog.AllText().find("\"" + DefaultExe() +
+                                                      "\" ended within seconds with status 0xC0000005."),
+              std::string::npos)
+        << result.dialogs[0].dialog.AllText();
+    EXPECT_EQ(result.exit_code, 1u);
+    EXPECT_EQ(Builds(), (std::vector<std::string>{"old", "", ""}));
+  }
+}
 
 }  // namespace
 }  // namespace duviradi::testkit

@@ -14,7 +14,9 @@
 //   parent-modules FILE
 //                     write the libraries loaded in the process that
 //                     started it, lower case, one a line
-// A run with no script line exits with 0.
+// A run with no script line exits with 0. A stand-in whose build id is
+// named by FAKEIDE_CRASH_BUILD ends at once with an access violation's
+// status, whatever its line: a broken build, whichever run it is.
 
 #include <algorithm>
 #include <cwctype>
@@ -102,6 +104,11 @@ int main() {
   if (!record.empty())
     AppendShared(record, duviradi::testkit::BuildIdOf(own_bytes) + "\t" + std::to_string(started) + "\t" +
                              Narrow(GetCommandLineW()) + "\n");
+
+  const std::wstring crash_build = Variable(L"FAKEIDE_CRASH_BUILD");
+  if (!crash_build.empty() && Narrow(crash_build) == duviradi::testkit::BuildIdOf(own_bytes)) {
+    return static_cast<int>(0xC0000005u);
+  }
 
   std::string line;
   const std::wstring script_path = Variable(L"FAKEIDE_SCRIPT");

@@ -21,11 +21,12 @@ class FakeRunningProcess : public RunningProcess {
 
 class FakeAppendFile : public AppendFile {
  public:
-  explicit FakeAppendFile(std::string& content) : content_(content) {}
-  void Write(const std::string& text) override { content_ += text; }
+  FakeAppendFile(FakeFileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+  void Write(const std::string& text) override { files_.Append(path_, text); }
 
  private:
-  std::string& content_;
+  FakeFileSystem& files_;
+  std::string path_;
 };
 
 std::string TwoDigits(int value) {
@@ -252,10 +253,19 @@ std::unique_ptr<HeldLock> FakeLocks::Acquire(const std::string& name) {
 }
 
 std::unique_ptr<AppendFile> FakeFileSystem::OpenForAppend(const std::string& path) {
+  Before("open", path);
   const std::lock_guard<std::recursive_mutex> guard(mutex_);
   operations.push_back("open " + path);
   if (directories_.count(Key(path)) != 0 || locked_.count(Key(path)) != 0) return nullptr;
-  return std::make_unique<FakeAppendFile>(files_[Key(path)].content);
+  if (files_.count(Key(path)) == 0) files_[Key(path)] = {"", {2026, 1, 1, 12, 0, 0}, next_id_++};
+  return std::make_unique<FakeAppendFile>(*this, path);
+}
+
+void FakeFileSystem::Append(const std::string& path, const std::string& text) {
+  Before("write", path);
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
+  // A file removed while open takes the writes with it, as on Windows.
+  if (const auto found = files_.find(Key(path)); found != files_.end()) found->second.content += text;
 }
 
 std::optional<std::string> FakeEnvironment::Variable(const std::string& name) {
@@ -312,6 +322,7 @@ ModalResult FakeApplication::Show(const Dialog& dialog) {
   events.push_back("dialog " + dialog.caption);
   // The dialog now waits for the user: the application goes idle.
   idle_.Notify();
+  if (while_asking) while_asking(dialog);
   if (answers.empty()) return ModalResult::kCancel;
   const ModalResult answer = answers.front();
   answers.pop_front();

@@ -82,6 +82,8 @@ class FakeFileSystem : public FileSystem {
   std::optional<std::string> FileIdentity(const std::string& path) override;
   std::vector<std::string> FilesMatching(const std::string& pattern) override;
   std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) override;
+  // What a file opened for appending writes.
+  void Append(const std::string& path, const std::string& text);
 
   std::vector<std::string> operations;  // changes: "remove X", "rename X -> Y", "open X"
   std::vector<std::string> looked_at;   // reads and existence checks: "read X", "exists X"
@@ -204,6 +206,8 @@ class FakeApplication : public Dialogs, public WindowSystem, public Pictures {
   explicit FakeApplication(IdleHandlers& idle) : idle_(idle) {}
 
   std::deque<ModalResult> answers;  // one per dialog; kCancel when none is left
+  // Runs while a dialog waits for its answer: the user reading it.
+  std::function<void(const Dialog&)> while_asking;
   std::vector<Dialog> dialogs;
   std::vector<std::string> events;  // "title X", "initialize", "terminate", "dialog X", "splash show" ...
   int process_messages_calls = 0;

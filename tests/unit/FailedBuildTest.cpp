@@ -181,9 +181,10 @@ struct Laid {
   FileTime time;
 };
 
-// A crash (or a failed start) of a build that was not just put in place, or
-// with nothing to go back to, asks nothing.
-TEST(FailedBuildRowsTest, WithoutASwapOrAPreviousBuildNothingIsAsked) {
+// A crash at the start of a build that is not on trial, or with nothing to
+// go back to, asks nothing but is never a silent end: it is reported and the
+// launcher ends with status 1. A failed start is reported as it always was.
+TEST(FailedBuildRowsTest, WithoutATrialOrAPreviousBuildACrashIsReported) {
   const FileTime old_time{2020, 1, 1, 0, 0, 0};
   const FileTime now{2026, 1, 1, 12, 0, 0};
   const struct {
@@ -210,19 +211,30 @@ TEST(FailedBuildRowsTest, WithoutASwapOrAPreviousBuildNothingIsAsked) {
     if (c.start_fails) {
       rig.fake.processes.start_error = "Bad EXE format.";
       EXPECT_THROW(rig.StartAndRun(), ProcessStartError);
-    } else {
-      EXPECT_EQ(rig.StartAndRun(), 0);
+      EXPECT_TRUE(rig.fake.application.dialogs.empty());
+      continue;
     }
-    EXPECT_TRUE(rig.fake.application.dialogs.empty());
+    EXPECT_EQ(rig.StartAndRun(), 1);
+    ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
+    ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
+    const Dialog& report = rig.fake.application.dialogs[0];
+    EXPECT_EQ(report.kind, DialogKind::kError);
+    EXPECT_EQ(report.text, "The DuvirADI executable \"" + rig.fake.processes.runs[0].program +
+                               "\" ended within seconds with status 0xC0000005.");
   }
 }
 
-TEST_F(FailedBuildTest, PreviousBuildFailingTooIsNotAskedAboutAgain) {
-  fake.processes.exit_statuses = {0xC0000005u, 0xC0000005u};
+TEST_F(FailedBuildTest, PreviousBuildFailingTooIsReportedNotAskedAboutAgain) {
+  fake.processes.exit_statuses = {0xC0000005u, 0xC0000135u};
   fake.application.answers = {ModalResult::kYes, ModalResult::kYes};
-  EXPECT_EQ(StartAndRun(), 0);
-  EXPECT_EQ(fake.application.dialogs.size(), 1u);
+  EXPECT_EQ(StartAndRun(), 1);
+  ASSERT_EQ(fake.application.dialogs.size(), 2u);
+  EXPECT_EQ(fake.application.dialogs[1].text,
+            "The DuvirADI executable \"" + kDefaultExe + "\" ended within seconds with status 0xC0000135.");
   EXPECT_EQ(started, (std::vector<std::string>{"new", "cur"}));
+  // The put-back build stays where it is, and is on trial no more.
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"cur", "", "new"}));
+  EXPECT_FALSE(fake.files.Has(kDefaultTrial));
 }
 
 TEST_F(FailedBuildTest, EarlierFailedBuildIsReplaced) {
@@ -275,14 +287,18 @@ TEST(FailedBuildRowsTest, BuildStaysNewUntilARunOfItLasts) {
     rig.fake.application.answers = {ModalResult::kYes};
     std::vector<std::string> started;
     rig.fake.processes.on_start = [&] { started.push_back(rig.fake.files.Content(kDefaultExe)); };
-    EXPECT_EQ(rig.StartAndRun(), 0);
-    EXPECT_EQ(rig.fake.application.dialogs.size(), c.asks ? 1u : 0u);
+    // A proven build that crashes later is reported, not asked about.
+    EXPECT_EQ(rig.StartAndRun(), c.asks ? 0 : 1);
+    ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
+    EXPECT_EQ(rig.fake.application.dialogs[0].kind, c.asks ? DialogKind::kConfirmation : DialogKind::kError);
     std::vector<std::string> expected(c.lifetimes_ms.size() + 1, "new");
     if (c.asks) expected.push_back("cur");
     EXPECT_EQ(started, expected);
     // Unasked, the broken build stays in place and the good one unused beside it.
     EXPECT_EQ(rig.fake.files.Content(kDefaultExe), c.asks ? "cur" : "new");
     EXPECT_EQ(rig.fake.files.Content(c.asks ? kLauncherFailed : kDefaultPrevious), c.asks ? "new" : "cur");
+    // Either way the trial is over, and its record gone.
+    EXPECT_FALSE(rig.fake.files.Has(kDefaultTrial));
   }
 }
 
@@ -294,9 +310,10 @@ TEST(FailedBuildRowsTest, PreviousBuildPutBackIsNotOnTrial) {
     bool start_fails;  // the previous build can't be started either
     int exit_status;
     std::size_t runs;
+    std::size_t dialogs;  // the question, and the report of a crash
   } cases[] = {
-      {"restarts, then crashes", false, 0, 3},
-      {"can't start", true, 1, 1},
+      {"restarts, then crashes", false, 1, 3, 2},
+      {"can't start", true, 1, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,7 +329,8 @@ TEST(FailedBuildRowsTest, PreviousBuildPutBackIsNotOnTrial) {
     } else {
       EXPECT_EQ(rig.StartAndRun(), c.exit_status);
     }
-    EXPECT_EQ(rig.fake.application.dialogs.size(), 1u);
+    ASSERT_EQ(rig.fake.application.dialogs.size(), c.dialogs);
+    EXPECT_EQ(rig.fake.application.dialogs[0].caption, "New build failed");
     EXPECT_EQ(rig.fake.processes.runs.size(), c.runs);
     EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "cur");
   }
@@ -367,9 +385,9 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
     rigs.push_back(std::move(rig));
   }
   // The other two start once the first holds the folder, and it goes on
-  // once both wait for it. Each IDE crashes as it starts, and the first
-  // answer comes once all three have started, as on a desktop where the
-  // user reads the question for a moment.
+  // once both wait for it. Each IDE crashes as it starts, and the answer to
+  // the question comes once the other two wait for it (for the folder), as
+  // on a desktop where the user reads the question for a moment.
   std::mutex mutex;
   std::condition_variable changed;
   int waiting = 0;
@@ -382,6 +400,12 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
       ++starts;
       changed.notify_all();
       changed.wait(lock, [&] { return starts >= 3; });
+    };
+  }
+  for (auto& rig : rigs) {
+    rig->fake.application.while_asking = [&](const Dialog&) {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return waiting >= 4; });
     };
   }
   locks.on_wait = [&](const std::string&) {
@@ -415,8 +439,17 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
         files.Content("C:\\log" + std::to_string(i) + ".txt")
                 .find("Another build stands under \"" + kDefaultExe + "\" now: starting it\r\n") != std::string::npos,
         found_it_answered);
+    // Those that found it stopped end without asking, and say why.
+    const bool found_it_stopped = c.answer == ModalResult::kNo && rigs[i]->fake.application.dialogs.empty();
+    EXPECT_EQ(files.Content("C:\\log" + std::to_string(i) + ".txt")
+                      .find("The new build \"" + kDefaultExe + "\" was stopped by another launcher's question\r\n") !=
+                  std::string::npos,
+              found_it_stopped);
   }
   EXPECT_EQ(questions, c.questions);
+  // Stopped, the build stays on trial for the next start to ask again; put
+  // back, the trial is over.
+  EXPECT_EQ(files.Has(kDefaultTrial), c.answer == ModalResult::kNo);
   const auto content = [&files](const std::string& path) { return files.Has(path) ? files.Content(path) : ""; };
   EXPECT_EQ((std::vector<std::string>{content(kDefaultExe), content(kDefaultPrevious), content(kLauncherFailed)}),
             c.builds_after);
@@ -425,7 +458,7 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, CrowdTest,
     ::testing::Values(CrowdCase{"StartPreviousIsAskedOnceAndServesAll", ModalResult::kYes, 0, 1, {"cur", "", "new"}},
-                      CrowdCase{"StopIsEachLaunchersOwnAnswer", ModalResult::kNo, 1, 3, {"new", "cur", ""}}),
+                      CrowdCase{"StopAnsweredOnceStopsAllWhoWaited", ModalResult::kNo, 1, 1, {"new", "cur", ""}}),
     [](const ::testing::TestParamInfo<CrowdCase>& info) { return std::string(info.param.name); });
 
 // Every button of a question has a letter of its own to press it with.

@@ -80,9 +80,16 @@ TEST_P(InterruptedSwapTest, NextStartRunsFromWhatAKillAtAnyStepLeft) {
     EXPECT_EQ(started, std::vector<std::string>{expected});
 
     // Both builds are still there, under names of their own, and nothing
-    // else is left behind.
+    // else is left behind but a trial record: one that puts the new build
+    // in place on trial, or one naming no build in place, which means nothing.
     std::vector<std::string> builds;
     for (const auto& [path, content] : files.Snapshot()) {
+      if (path == "c:\\tools\\launcher\\app\\duviradi.trial") {
+        if (content == RecordNaming(files, kDefaultExe)) {
+          EXPECT_EQ(expected, "new");
+        }
+        continue;
+      }
       EXPECT_TRUE(path == "c:\\tools\\launcher\\app\\duviradi.exe" ||
                   path == "c:\\tools\\launcher\\app\\duviradi.old.exe" ||
                   path == "c:\\tools\\launcher\\app\\duviradi.exe.failed")
@@ -94,11 +101,12 @@ TEST_P(InterruptedSwapTest, NextStartRunsFromWhatAKillAtAnyStepLeft) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, InterruptedSwapTest,
-    ::testing::Values(Interruption{"Swap", {0}, {}},
-                      Interruption{"StartPrevious", {0xC0000005u, 0}, {ModalResult::kYes}}),
-    [](const ::testing::TestParamInfo<Interruption>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, InterruptedSwapTest,
+                         ::testing::Values(Interruption{"Swap", {0}, {}},
+                                           Interruption{"StartPrevious", {0xC0000005u, 0}, {ModalResult::kYes}}),
+                         [](const ::testing::TestParamInfo<Interruption>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct Leftover {
   const char* name;

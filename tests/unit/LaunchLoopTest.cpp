@@ -134,7 +134,7 @@ TEST_F(LauncherTest, RestartsOnlyOnStatus99AndPassesFileNamesOnlyOnce) {
 TEST_F(LauncherTest, AnyOtherStatusOrAFailedWaitEndsTheLauncher) {
   for (std::optional<std::uint32_t> status :
        {std::optional<std::uint32_t>(0), std::optional<std::uint32_t>(1), std::optional<std::uint32_t>(98),
-        std::optional<std::uint32_t>(100), std::optional<std::uint32_t>(0xC0000005), std::optional<std::uint32_t>()}) {
+        std::optional<std::uint32_t>(100), std::optional<std::uint32_t>()}) {
     LauncherRig launcher;
     launcher.fake.files.AddFile(kDefaultExe);
     launcher.fake.processes.exit_statuses = {status, 0};

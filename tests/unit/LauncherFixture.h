@@ -19,6 +19,7 @@ inline const std::string kCustomExe = "C:\\Users\\U\\AppData\\Local\\corvane\\bi
 // The pending and previous names beside each of them.
 inline const std::string kDefaultPending = "C:\\Tools\\Launcher\\app/duviradi.new.exe";
 inline const std::string kDefaultPrevious = "C:\\Tools\\Launcher\\app/duviradi.old.exe";
+inline const std::string kDefaultTrial = "C:\\Tools\\Launcher\\app/duviradi.trial";
 inline const std::string kCustomPending = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe";
 inline const std::string kCustomPrevious = "C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.old.exe";
 
@@ -27,6 +28,12 @@ inline const std::string kDir = "C:\\T\\";
 inline const std::string kPending = "C:\\T\\app/duviradi.new.exe";
 inline const std::string kCurrent = "C:\\T\\app/duviradi.exe";
 inline const std::string kPrevious = "C:\\T\\app/duviradi.old.exe";
+inline const std::string kTrial = "C:\\T\\app/duviradi.trial";
+
+// The folder's trial record as it stands when it names the build at `path`.
+inline std::string RecordNaming(FakeFileSystem& files, const std::string& path) {
+  return files.FileIdentity(path).value_or("(no identity)") + "\r\n";
+}
 
 // A launcher wired to the fakes as the program entry wires the real one
 // (LauncherWiring), built on first use so that a test first sets up the

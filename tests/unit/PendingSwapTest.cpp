@@ -104,9 +104,10 @@ TEST_F(LauncherTest, SwapFormsTheSameNamesWithOrWithoutTrailingBackslash) {
   fake.files.AddFile(kCurrent, "cur");
   fake.files.AddFile(kPrevious, "old");
   EXPECT_EQ(Manager().SwapPendingExecutable("C:\\T"), ModalResult::kOk);
-  EXPECT_EQ(fake.files.operations,
-            (std::vector<std::string>{"remove " + kPrevious, "rename " + kCurrent + " -> " + kPrevious,
-                                      "rename " + kPending + " -> " + kCurrent}));
+  EXPECT_EQ(fake.files.operations, (std::vector<std::string>{"open " + kTrial, "remove " + kPrevious,
+                                                             "rename " + kCurrent + " -> " + kPrevious,
+                                                             "rename " + kPending + " -> " + kCurrent}));
+  EXPECT_EQ(fake.files.Content(kTrial), RecordNaming(fake.files, kCurrent));
 }
 
 struct FailureCase {
@@ -184,12 +185,18 @@ TEST_F(LauncherTest, FailedSwapInTheLauncherFolderStartsNothingAndSkipsTheCustom
   fake.files.AddProgram("C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe", "custom new");
   EXPECT_EQ(StartAndRun(), 1);
   EXPECT_TRUE(fake.processes.runs.empty());
-  // Only the previous version was tried: neither the current nor the custom folder's build moved.
-  ASSERT_FALSE(fake.files.operations.empty());
-  EXPECT_EQ(fake.files.operations.front(), "remove C:\\Tools\\Launcher\\app/duviradi.old.exe");
+  // Only the previous version was tried: neither the current nor the custom
+  // folder's build moved, and the new build's trial record is gone with it.
+  std::vector<std::string> builds_touched;
   for (const std::string& operation : fake.files.operations) {
+    if (operation.find("duviradi.trial") == std::string::npos) builds_touched.push_back(operation);
+  }
+  ASSERT_FALSE(builds_touched.empty());
+  EXPECT_EQ(builds_touched.front(), "remove C:\\Tools\\Launcher\\app/duviradi.old.exe");
+  for (const std::string& operation : builds_touched) {
     EXPECT_NE(operation.find("duviradi.old."), std::string::npos) << operation;
   }
+  EXPECT_FALSE(fake.files.Has(kDefaultTrial));
   EXPECT_EQ(fake.files.Content("C:\\Users\\U\\AppData\\Local\\corvane\\bin\\app/duviradi.new.exe"), "custom new");
 }
 

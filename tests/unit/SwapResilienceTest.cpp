@@ -74,8 +74,10 @@ TEST_F(SwapResilienceTest, PreviousInUseIsMovedAsideAndRemovedOnceFree) {
   fake.files.StopRunning(kAside2);
   fake.files.AddProgram(kPending, "newest");
   EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
-  EXPECT_EQ(fake.files.Snapshot(), (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.exe", "newest"},
-                                                                       {"c:\\t\\app\\duviradi.old.exe", "newer"}}));
+  EXPECT_EQ(fake.files.Snapshot(),
+            (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.exe", "newest"},
+                                                {"c:\\t\\app\\duviradi.old.exe", "newer"},
+                                                {"c:\\t\\app\\duviradi.trial", RecordNaming(fake.files, kCurrent)}}));
   EXPECT_TRUE(fake.application.dialogs.empty());
 }
 
@@ -110,8 +112,10 @@ TEST_F(SwapResilienceTest, ReadOnlyPreviousBuildIsDeletedNotMovedAside) {
   LayAll();
   fake.files.SetReadOnly(kPrevious);
   EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
-  EXPECT_EQ(fake.files.Snapshot(), (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.exe", "new"},
-                                                                       {"c:\\t\\app\\duviradi.old.exe", "cur"}}));
+  EXPECT_EQ(fake.files.Snapshot(),
+            (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.exe", "new"},
+                                                {"c:\\t\\app\\duviradi.old.exe", "cur"},
+                                                {"c:\\t\\app\\duviradi.trial", RecordNaming(fake.files, kCurrent)}}));
 }
 
 TEST_F(SwapResilienceTest, LastStepFailingWithoutACurrentBuildLeavesThePendingOneWhereItWas) {

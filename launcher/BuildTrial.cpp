@@ -1,0 +1,82 @@
+#include "launcher/BuildTrial.h"
+
+#include "base/Text.h"
+#include "base/WindowsPath.h"
+#include "launcher/PatientFiles.h"
+
+namespace duviradi {
+namespace {
+
+constexpr std::string_view kStopLine = "stop";
+// A record is an identity and a few answers; more is no record of ours.
+constexpr std::size_t kRecordBytesAtMost = 4096;
+
+}  // namespace
+
+std::string TrialRecordIn(const std::string& directory) { return JoinPath(directory, "app/duviradi.trial"); }
+
+void BuildTrial::Say(std::string_view format, std::initializer_list<std::string_view> values) {
+  if (debug_line_) debug_line_(FormatText(format, values));
+}
+
+void BuildTrial::Begin(const std::string& directory, const std::string& build) {
+  const std::string record = TrialRecordIn(directory);
+  // An earlier build's record goes first: its answers are not this build's.
+  End(directory);
+  const std::unique_ptr<AppendFile> file = files_.OpenForAppend(record);
+  if (!file) {
+    Say("Can't record the new build's trial in \"%s\": only this launcher will offer the previous build", {record});
+    return;
+  }
+  // One write: a launcher killed in the middle leaves a record that names
+  // no build, which every launcher ignores.
+  file->Write(build + "\r\n");
+}
+
+std::optional<TrialRecord> BuildTrial::Read(const std::string& directory) {
+  const std::string record = TrialRecordIn(directory);
+  if (!files_.FileExists(record)) return std::nullopt;
+  FileHead head;
+  if (const FileResult read = PatientFiles(files_, clock_).ReadHead(record, kRecordBytesAtMost, head); !read) {
+    Say("Can't read the trial record \"%s\": %s", {record, read.text});
+    return std::nullopt;
+  }
+  TrialRecord trial;
+  std::size_t line_start = 0;
+  for (std::size_t line = 0; line_start < head.bytes.size(); ++line) {
+    std::size_t end = head.bytes.find("\r\n", line_start);
+    // A line without its end was cut short by a kill: not part of the record.
+    if (end == std::string::npos) break;
+    const std::string_view text(head.bytes.data() + line_start, end - line_start);
+    if (line == 0) {
+      trial.build = text;
+    } else if (text == kStopLine) {
+      ++trial.stops;
+    }
+    line_start = end + 2;
+  }
+  if (trial.build.empty()) return std::nullopt;
+  return trial;
+}
+
+void BuildTrial::NoteStop(const std::string& directory) {
+  const std::string record = TrialRecordIn(directory);
+  // Only onto a record that exists: a line on its own would be no record.
+  if (!files_.FileExists(record)) return;
+  const std::unique_ptr<AppendFile> file = files_.OpenForAppend(record);
+  if (!file) {
+    Say("Can't note the answer Stop in \"%s\": launchers waiting for it will ask again", {record});
+    return;
+  }
+  file->Write(std::string(kStopLine) + "\r\n");
+}
+
+void BuildTrial::End(const std::string& directory) {
+  const std::string record = TrialRecordIn(directory);
+  if (!files_.FileExists(record)) return;
+  if (const FileResult removed = PatientFiles(files_, clock_).Remove(record); !removed) {
+    Say("Can't remove the trial record \"%s\": %s", {record, removed.text});
+  }
+}
+
+}  // namespace duviradi

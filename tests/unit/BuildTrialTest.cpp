@@ -1,0 +1,298 @@
+// A build put in place is on trial for every launcher, not only the one
+// that swapped it in: the next launcher, a later start after a kill, a
+// shutdown or an unanswered question. A crash at the start is either asked
+// about or reported, never a silent end.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/unit/LauncherFixture.h"
+
+namespace duviradi::testkit {
+namespace {
+
+const std::string kDefaultFailed = kDefaultExe + ".failed";
+
+// Thrown from inside a file call or a question: the launcher stops where it
+// stands, as when it is killed.
+struct Killed {};
+
+// The folder as a launcher leaves it once it has put the new build in place
+// and before any run of it has lasted: "new" on trial, "cur" beside it.
+void LaySwappedFolder(FakeFileSystem& files) {
+  files.AddProgram(kDefaultExe, "new");
+  files.AddProgram(kDefaultPrevious, "cur");
+  files.AddFile(kDefaultTrial, RecordNaming(files, kDefaultExe));
+}
+
+// A launcher of the folder whose IDE runs `statuses` (each ending at once).
+std::unique_ptr<LauncherRig> Launcher(FakeFileSystem& files, FakeLocks& locks,
+                                      std::deque<std::optional<std::uint32_t>> statuses,
+                                      std::deque<ModalResult> answers = {}) {
+  auto rig = std::make_unique<LauncherRig>(files, locks);
+  rig->SetArguments("--nsc --debug-log=C:\\log.txt");
+  rig->fake.processes.exit_statuses = std::move(statuses);
+  rig->fake.application.answers = std::move(answers);
+  return rig;
+}
+
+std::string ContentOrEmpty(FakeFileSystem& files, const std::string& path) {
+  return files.Has(path) ? files.Content(path) : "";
+}
+
+// current, previous, failed
+std::vector<std::string> Builds(FakeFileSystem& files) {
+  return {ContentOrEmpty(files, kDefaultExe), ContentOrEmpty(files, kDefaultPrevious),
+          ContentOrEmpty(files, kDefaultFailed)};
+}
+
+struct RoadCase {
+  const char* name;
+  std::function<void(FakeFileSystem&)> lay;
+  ModalResult answer;
+  int exit_status;
+  const char* dialog;  // the caption of the one dialog: the question, or "" for the report
+  std::vector<std::string> builds_after;
+  bool record_after;
+};
+
+// The launcher that meets the build, not the one that swapped it in: what it
+// finds in the folder decides what it does when the build crashes at once.
+TEST(BuildTrialRoadsTest, NextLauncherAsksOrReportsByWhatTheFolderSays) {
+  const RoadCase cases[] = {
+      {"on trial, put back", LaySwappedFolder, ModalResult::kYes, 0, "New build failed", {"cur", "", "new"}, false},
+      {"on trial, stopped", LaySwappedFolder, ModalResult::kNo, 1, "New build failed", {"new", "cur", ""}, true},
+      {"a record naming another file",
+       [](FakeFileSystem& files) {
+         files.AddProgram(kDefaultExe, "new");
+         files.AddProgram(kDefaultPrevious, "cur");
+         files.AddFile(kDefaultTrial, RecordNaming(files, kDefaultPrevious));
+       },
+       ModalResult::kYes,
+       1,
+       "",
+       {"new", "cur", ""},
+       true},
+      {"a record cut short by a kill",
+       [](FakeFileSystem& files) {
+         files.AddProgram(kDefaultExe, "new");
+         files.AddProgram(kDefaultPrevious, "cur");
+         const std::string whole = RecordNaming(files, kDefaultExe);
+         files.AddFile(kDefaultTrial, whole.substr(0, whole.size() - 1));
+       },
+       ModalResult::kYes,
+       1,
+       "",
+       {"new", "cur", ""},
+       true},
+      {"on trial, nothing to go back to",
+       [](FakeFileSystem& files) {
+         files.AddProgram(kDefaultExe, "new");
+         files.AddFile(kDefaultTrial, RecordNaming(files, kDefaultExe));
+       },
+       ModalResult::kYes,
+       1,
+       "",
+       {"new", "", ""},
+       true},
+      {"no record",
+       [](FakeFileSystem& files) {
+         files.AddProgram(kDefaultExe, "new");
+         files.AddProgram(kDefaultPrevious, "cur");
+       },
+       ModalResult::kYes,
+       1,
+       "",
+       {"new", "cur", ""},
+       false},
+  };
+  for (const RoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFileSystem files;
+    FakeLocks locks;
+    files.AddDirectory("C:\\");
+    c.lay(files);
+    const auto rig = Launcher(files, locks, {0xC0000005u, 0}, {c.answer});
+    EXPECT_EQ(rig->StartAndRun(), c.exit_status);
+    ASSERT_EQ(rig->fake.application.dialogs.size(), 1u);
+    const Dialog& dialog = rig->fake.application.dialogs[0];
+    EXPECT_EQ(dialog.caption, c.dialog);
+    if (*c.dialog == '\0') {
+      EXPECT_EQ(dialog.text,
+                "The DuvirADI executable \"" + kDefaultExe + "\" ended within seconds with status 0xC0000005.");
+    }
+    EXPECT_EQ(Builds(files), c.builds_after);
+    EXPECT_EQ(files.Has(kDefaultTrial), c.record_after);
+  }
+}
+
+// A question nobody answered (the launcher killed at it, Windows shut down)
+// is asked again by the next start, and the next after that.
+TEST(BuildTrialTest, QuestionLeftStandingIsAskedAgainByEveryLaterStart) {
+  FakeFileSystem files;
+  FakeLocks locks;
+  files.AddProgram(kDefaultPending, "new");
+  files.AddProgram(kDefaultExe, "cur");
+  {
+    const auto first = Launcher(files, locks, {0xC0000005u});
+    first->fake.application.while_asking = [](const Dialog&) { throw Killed{}; };
+    EXPECT_THROW(first->StartAndRun(), Killed);
+  }
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE("later start " + std::to_string(start));
+    const auto later = Launcher(files, locks, {0xC0000005u}, {ModalResult::kNo});
+    EXPECT_EQ(later->StartAndRun(), 1);
+    ASSERT_EQ(later->fake.application.dialogs.size(), 1u);
+    EXPECT_EQ(later->fake.application.dialogs[0].caption, "New build failed");
+  }
+  const auto last = Launcher(files, locks, {0xC0000005u, 0}, {ModalResult::kYes});
+  EXPECT_EQ(last->StartAndRun(), 0);
+  EXPECT_EQ(Builds(files), (std::vector<std::string>{"cur", "", "new"}));
+  EXPECT_FALSE(files.Has(kDefaultTrial));
+}
+
+// One run of 10 s proves the build, whichever launcher ran it: a later
+// crash is the IDE's own, reported without a question.
+TEST(BuildTrialTest, RunThatLastedEndsTheTrialForEveryLauncher) {
+  FakeFileSystem files;
+  FakeLocks locks;
+  LaySwappedFolder(files);
+  const auto lasting = Launcher(files, locks, {0});
+  lasting->fake.processes.on_wait = [&] { lasting->fake.clock.ticks += kFreshBuildFailureMs - kStartPauseMs; };
+  EXPECT_EQ(lasting->StartAndRun(), 0);
+  EXPECT_FALSE(files.Has(kDefaultTrial));
+
+  const auto crashing = Launcher(files, locks, {0xC0000005u}, {ModalResult::kYes});
+  EXPECT_EQ(crashing->StartAndRun(), 1);
+  ASSERT_EQ(crashing->fake.application.dialogs.size(), 1u);
+  EXPECT_EQ(crashing->fake.application.dialogs[0].kind, DialogKind::kError);
+  EXPECT_EQ(Builds(files), (std::vector<std::string>{"new", "cur", ""}));
+}
+
+// A shorter run, or a restart, proves nothing: the trial stands for the next launcher.
+TEST(BuildTrialTest, QuickRunsLeaveTheTrialStanding) {
+  FakeFileSystem files;
+  FakeLocks locks;
+  LaySwappedFolder(files);
+  const std::string record = files.Content(kDefaultTrial);
+  const auto quick = Launcher(files, locks, {99, 0});
+  EXPECT_EQ(quick->StartAndRun(), 0);
+  EXPECT_EQ(files.Content(kDefaultTrial), record);
+}
+
+// Where the folder takes no record, the launcher that swapped still offers
+// the previous build, says why the others can't, and nothing is lost.
+TEST(BuildTrialTest, RecordThatCannotBeWrittenBlocksNothing) {
+  FakeFileSystem files;
+  FakeLocks locks;
+  files.AddDirectory("C:\\");
+  files.AddProgram(kDefaultPending, "new");
+  files.AddProgram(kDefaultExe, "cur");
+  files.Lock(kDefaultTrial, "Access denied.", FileError::kOther);
+  const auto swapping = Launcher(files, locks, {0xC0000005u}, {ModalResult::kNo});
+  EXPECT_EQ(swapping->StartAndRun(), 1);
+  ASSERT_EQ(swapping->fake.application.dialogs.size(), 1u);
+  EXPECT_EQ(swapping->fake.application.dialogs[0].caption, "New build failed");
+  EXPECT_NE(files.Content("C:\\log.txt")
+                .find("Can't record the new build's trial in \"" + kDefaultTrial +
+                      "\": only this launcher will offer the previous build\r\n"),
+            std::string::npos);
+
+  // The next launcher knows of no trial: the crash is reported, not silent.
+  const auto next = Launcher(files, locks, {0xC0000005u});
+  EXPECT_EQ(next->StartAndRun(), 1);
+  ASSERT_EQ(next->fake.application.dialogs.size(), 1u);
+  EXPECT_EQ(next->fake.application.dialogs[0].kind, DialogKind::kError);
+  EXPECT_EQ(Builds(files), (std::vector<std::string>{"new", "cur", ""}));
+}
+
+TEST(BuildTrialTest, RecordThatCannotBeReadIsSaidAndTheCrashReported) {
+  FakeFileSystem files;
+  FakeLocks locks;
+  files.AddDirectory("C:\\");
+  LaySwappedFolder(files);
+  files.Lock(kDefaultTrial, "Access denied.", FileError::kOther);
+  const auto rig = Launcher(files, locks, {0xC0000005u});
+  EXPECT_EQ(rig->StartAndRun(), 1);
+  ASSERT_EQ(rig->fake.application.dialogs.size(), 1u);
+  EXPECT_EQ(rig->fake.application.dialogs[0].kind, DialogKind::kError);
+  EXPECT_NE(
+      files.Content("C:\\log.txt").find("Can't read the trial record \"" + kDefaultTrial + "\": Access denied.\r\n"),
+      std::string::npos);
+  EXPECT_EQ(Builds(files), (std::vector<std::string>{"new", "cur", ""}));
+}
+
+// Lays a new build beside the working one and runs a launcher on it whose
+// IDE ends at once with 0, killed before call `kill_before` of the file seam
+// when set. How many calls it made.
+std::size_t SwapKilledBefore(FakeFileSystem& files, FakeLocks& locks, std::optional<std::size_t> kill_before) {
+  files.AddProgram(kDefaultPending, "new");
+  files.AddProgram(kDefaultExe, "cur");
+  const auto first = Launcher(files, locks, {0});
+  std::size_t calls = 0;
+  files.before_call = [&](const std::string&, const std::string&) {
+    if (kill_before && calls == *kill_before) throw Killed{};
+    ++calls;
+  };
+  try {
+    first->StartAndRun();
+  } catch (const Killed&) {
+  }
+  files.before_call = nullptr;
+  return calls;
+}
+
+// The swapping launcher killed before any step of its swap, the record's
+// writing included: the next launcher whose build crashes at once asks or
+// reports, never ends silently, and no build is lost.
+TEST(BuildTrialTest, KillAtAnyStepOfTheSwapLeavesNoSilentCrash) {
+  std::size_t steps = 0;
+  {
+    FakeFileSystem files;
+    FakeLocks locks;
+    steps = SwapKilledBefore(files, locks, std::nullopt);
+  }
+  ASSERT_GT(steps, 5u);
+  for (std::size_t step = 0; step <= steps; ++step) {
+    SCOPED_TRACE("killed before call " + std::to_string(step));
+    FakeFileSystem files;
+    FakeLocks locks;
+    SwapKilledBefore(files, locks, step);
+    const auto next = Launcher(files, locks, {0xC0000005u, 0}, {ModalResult::kYes});
+    const int status = next->StartAndRun();
+    ASSERT_EQ(next->fake.application.dialogs.size(), 1u);
+    // Asked, the previous build is back and runs; reported, the crash ends the launcher.
+    const bool asked = next->fake.application.dialogs[0].caption == "New build failed";
+    EXPECT_EQ(status, asked ? 0 : 1);
+    // Once the new build was in place, it was on trial.
+    EXPECT_TRUE(asked || ContentOrEmpty(files, kDefaultExe) == "cur");
+    std::vector<std::string> builds = Builds(files);
+    std::sort(builds.begin(), builds.end());
+    EXPECT_EQ(builds, (std::vector<std::string>{"", "cur", "new"}));
+  }
+}
+
+// The previous build put back at start-up (a launcher killed while going
+// back) that crashes at once is reported and stays where it is: nothing is
+// renamed back and forth, start after start.
+TEST(BuildTrialTest, BrokenPreviousBuildPutBackIsReportedAndStays) {
+  FakeFileSystem files;
+  FakeLocks locks;
+  files.AddDirectory("C:\\");
+  files.AddProgram(kDefaultPrevious, "old");
+  files.AddProgram(kDefaultFailed, "new");
+  files.AddFile(kDefaultTrial, RecordNaming(files, kDefaultFailed));
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    const auto rig = Launcher(files, locks, {0xC0000005u});
+    EXPECT_EQ(rig->StartAndRun(), 1);
+    ASSERT_EQ(rig->fake.application.dialogs.size(), 1u);
+    EXPECT_EQ(rig->fake.application.dialogs[0].kind, DialogKind::kError);
+    EXPECT_EQ(Builds(files), (std::vector<std::string>{"old", "", "new"}));
+    EXPECT_FALSE(files.Has(kDefaultTrial));
+  }
+}
+
+}  // namespace
+}  // namespace duviradi::testkit
