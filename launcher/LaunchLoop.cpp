@@ -126,22 +126,29 @@ std::optional<std::string> WhatWentWrongOnTrial(const RunOutcome& run) {
 
 TCorvaneManager::Trial TCorvaneManager::TrialOf(const std::string& directory) {
   const std::optional<TrialRecord> record = swap_.Trial().Read(directory);
+  const int stops = record ? record->stops : 0;
   // This launcher's own swap knows its build best; the folder's record
   // tells every other launcher.
   if (const auto swapped = on_trial_.find(directory); swapped != on_trial_.end()) {
-    return {true, swapped->second, record && record->build == swapped->second ? record->stops : 0};
+    return {true, swapped->second, stops};
   }
   const std::optional<std::string> in_place = platform_.files.FileIdentity(IdeExecutables::In(directory).current);
-  if (record && in_place && record->build == *in_place) return {true, in_place, record->stops};
+  if (record && in_place && record->build == *in_place) return {true, in_place, stops};
   return {};
 }
 
 void TCorvaneManager::EndTrial(const std::string& directory) {
-  on_trial_.erase(directory);
+  // The build that ran: the one this launcher put in place if it did, else
+  // the one in place now. Another launcher may have put a newer build in
+  // place meanwhile (a running program's file can be renamed); its trial
+  // is its own.
+  const auto swapped = on_trial_.find(directory);
+  const std::optional<std::string> ran = swapped != on_trial_.end()
+                                             ? swapped->second
+                                             : platform_.files.FileIdentity(IdeExecutables::In(directory).current);
+  if (swapped != on_trial_.end()) on_trial_.erase(swapped);
   const std::optional<TrialRecord> record = swap_.Trial().Read(directory);
-  if (record && record->build == platform_.files.FileIdentity(IdeExecutables::In(directory).current)) {
-    swap_.Trial().End(directory);
-  }
+  if (record && ran && record->build == *ran) swap_.Trial().End(directory);
 }
 
 int TCorvaneManager::Run() {

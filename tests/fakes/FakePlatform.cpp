@@ -117,7 +117,7 @@ std::optional<std::string> FakeFileSystem::FileIdentity(const std::string& path)
   const std::lock_guard<std::recursive_mutex> guard(mutex_);
   looked_at.push_back("identity " + path);
   const auto found = files_.find(Key(path));
-  if (found == files_.end()) return std::nullopt;
+  if (found == files_.end() || !file_identities) return std::nullopt;
   return "file-" + std::to_string(found->second.id);
 }
 

@@ -87,6 +87,8 @@ class FakeFileSystem : public FileSystem {
 
   std::vector<std::string> operations;  // changes: "remove X", "rename X -> Y", "open X"
   std::vector<std::string> looked_at;   // reads and existence checks: "read X", "exists X"
+  // False: the system can tell no file from another (FileIdentity gives nothing).
+  bool file_identities = true;
   // Folders whose identity the system can tell; every other has none.
   std::map<std::string, std::string> folder_identities;
   // Runs before every call of the seam, with its name and path: a test puts

@@ -30,6 +30,7 @@ void LaySwappedFolder(FakeFileSystem& files) {
 std::unique_ptr<LauncherRig> Launcher(FakeFileSystem& files, FakeLocks& locks,
                                       std::deque<std::optional<std::uint32_t>> statuses,
                                       std::deque<ModalResult> answers = {}) {
+  files.AddDirectory("C:\\");  // where the debug log goes
   auto rig = std::make_unique<LauncherRig>(files, locks);
   rig->SetArguments("--nsc --debug-log=C:\\log.txt");
   rig->fake.processes.exit_statuses = std::move(statuses);
@@ -111,7 +112,6 @@ TEST(BuildTrialRoadsTest, NextLauncherAsksOrReportsByWhatTheFolderSays) {
     SCOPED_TRACE(c.name);
     FakeFileSystem files;
     FakeLocks locks;
-    files.AddDirectory("C:\\");
     c.lay(files);
     const auto rig = Launcher(files, locks, {0xC0000005u, 0}, {c.answer});
     EXPECT_EQ(rig->StartAndRun(), c.exit_status);
@@ -162,6 +162,8 @@ TEST(BuildTrialTest, RunThatLastedEndsTheTrialForEveryLauncher) {
   lasting->fake.processes.on_wait = [&] { lasting->fake.clock.ticks += kFreshBuildFailureMs - kStartPauseMs; };
   EXPECT_EQ(lasting->StartAndRun(), 0);
   EXPECT_FALSE(files.Has(kDefaultTrial));
+  // Gone without a word: nothing failed.
+  EXPECT_EQ(files.Content("C:\\log.txt").find("Can't"), std::string::npos);
 
   const auto crashing = Launcher(files, locks, {0xC0000005u}, {ModalResult::kYes});
   EXPECT_EQ(crashing->StartAndRun(), 1);
@@ -186,7 +188,6 @@ TEST(BuildTrialTest, QuickRunsLeaveTheTrialStanding) {
 TEST(BuildTrialTest, RecordThatCannotBeWrittenBlocksNothing) {
   FakeFileSystem files;
   FakeLocks locks;
-  files.AddDirectory("C:\\");
   files.AddProgram(kDefaultPending, "new");
   files.AddProgram(kDefaultExe, "cur");
   files.Lock(kDefaultTrial, "Access denied.", FileError::kOther);
@@ -210,7 +211,6 @@ TEST(BuildTrialTest, RecordThatCannotBeWrittenBlocksNothing) {
 TEST(BuildTrialTest, RecordThatCannotBeReadIsSaidAndTheCrashReported) {
   FakeFileSystem files;
   FakeLocks locks;
-  files.AddDirectory("C:\\");
   LaySwappedFolder(files);
   files.Lock(kDefaultTrial, "Access denied.", FileError::kOther);
   const auto rig = Launcher(files, locks, {0xC0000005u});
@@ -221,6 +221,79 @@ TEST(BuildTrialTest, RecordThatCannotBeReadIsSaidAndTheCrashReported) {
       files.Content("C:\\log.txt").find("Can't read the trial record \"" + kDefaultTrial + "\": Access denied.\r\n"),
       std::string::npos);
   EXPECT_EQ(Builds(files), (std::vector<std::string>{"new", "cur", ""}));
+}
+
+// Where the system can't tell one file from another there is no record to
+// write: the launcher that swapped still asks, and says why no other will.
+TEST(BuildTrialTest, WithoutFileIdentitiesTheSwappingLauncherStillAsks) {
+  FakeFileSystem files;
+  FakeLocks locks;
+  files.file_identities = false;
+  files.AddProgram(kDefaultPending, "new");
+  files.AddProgram(kDefaultExe, "cur");
+  const auto rig = Launcher(files, locks, {0xC0000005u, 0}, {ModalResult::kYes});
+  EXPECT_EQ(rig->StartAndRun(), 0);
+  ASSERT_EQ(rig->fake.application.dialogs.size(), 1u);
+  EXPECT_EQ(rig->fake.application.dialogs[0].caption, "New build failed");
+  EXPECT_NE(files.Content("C:\\log.txt")
+                .find("The system can't tell which file \"" + kDefaultPending +
+                      "\" is: only this launcher will offer the previous build\r\n"),
+            std::string::npos);
+  EXPECT_EQ(Builds(files), (std::vector<std::string>{"cur", "", "new"}));
+  EXPECT_FALSE(files.Has(kDefaultTrial));
+}
+
+// A record the launcher can't change (held by another program for good):
+// nothing is blocked, and the log says what could not be noted.
+TEST(BuildTrialTest, RecordHeldForGoodBlocksNothingAndIsSaid) {
+  const struct {
+    const char* name;
+    ModalResult answer;
+    std::uint32_t lifetime_ms;  // of the first run
+    const char* said;
+  } cases[] = {
+      {"Stop can't be noted", ModalResult::kNo, 0,
+       "Can't note the answer Stop in \"C:\\Tools\\Launcher\\app/duviradi.trial\": launchers waiting for it will "
+       "ask again"},
+      {"the proven build's record can't be read", ModalResult::kNo, kFreshBuildFailureMs,
+       "Can't read the trial record \"C:\\Tools\\Launcher\\app/duviradi.trial\": Sharing violation."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFileSystem files;
+    FakeLocks locks;
+    files.AddProgram(kDefaultPending, "new");
+    files.AddProgram(kDefaultExe, "cur");
+    const auto rig = Launcher(files, locks, {c.lifetime_ms == 0 ? 0xC0000005u : 0u}, {c.answer});
+    // Held from the build's start on, once the record is written.
+    rig->fake.processes.on_start = [&] { files.Lock(kDefaultTrial, "Sharing violation."); };
+    const std::uint32_t waited = c.lifetime_ms > kStartPauseMs ? c.lifetime_ms - kStartPauseMs : 0;
+    rig->fake.processes.on_wait = [&] { rig->fake.clock.ticks += waited; };
+    EXPECT_EQ(rig->StartAndRun(), c.lifetime_ms == 0 ? 1 : 0);
+    EXPECT_NE(files.Content("C:\\log.txt").find(std::string(c.said) + "\r\n"), std::string::npos);
+    EXPECT_EQ(Builds(files), (std::vector<std::string>{"new", "cur", ""}));
+  }
+}
+
+// The launcher that put a build in place runs it for long; meanwhile another
+// launcher puts a newer build in place. The long run proves the build that
+// ran, not the newer one: that one stays on trial.
+TEST(BuildTrialTest, LongRunProvesTheBuildThatRanNotANewerOne) {
+  FakeFileSystem files;
+  FakeLocks locks;
+  files.AddProgram(kDefaultPending, "new");
+  files.AddProgram(kDefaultExe, "cur");
+  const auto first = Launcher(files, locks, {0});
+  first->fake.processes.on_wait = [&] {
+    first->fake.clock.ticks += kFreshBuildFailureMs;
+    files.AddProgram(kDefaultPending, "newer");
+    const auto second = Launcher(files, locks, {0});
+    EXPECT_EQ(second->StartAndRun(), 0);
+  };
+  EXPECT_EQ(first->StartAndRun(), 0);
+  EXPECT_EQ(files.Content(kDefaultExe), "newer");
+  ASSERT_TRUE(files.Has(kDefaultTrial));
+  EXPECT_EQ(files.Content(kDefaultTrial), RecordNaming(files, kDefaultExe));
 }
 
 // Lays a new build beside the working one and runs a launcher on it whose
@@ -279,7 +352,6 @@ TEST(BuildTrialTest, KillAtAnyStepOfTheSwapLeavesNoSilentCrash) {
 TEST(BuildTrialTest, BrokenPreviousBuildPutBackIsReportedAndStays) {
   FakeFileSystem files;
   FakeLocks locks;
-  files.AddDirectory("C:\\");
   files.AddProgram(kDefaultPrevious, "old");
   files.AddProgram(kDefaultFailed, "new");
   files.AddFile(kDefaultTrial, RecordNaming(files, kDefaultFailed));

@@ -439,6 +439,12 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
         files.Content("C:\\log" + std::to_string(i) + ".txt")
                 .find("Another build stands under \"" + kDefaultExe + "\" now: starting it\r\n") != std::string::npos,
         found_it_answered);
+    // Each met the crash and said so before taking the folder to decide.
+    EXPECT_NE(files.Content("C:\\log" + std::to_string(i) + ".txt")
+                  .find("The new build \"" + kDefaultExe +
+                        "\" ended within seconds with status 0xC0000005: deciding what to start once no other "
+                        "launcher asks about it\r\n"),
+              std::string::npos);
     // Those that found it stopped end without asking, and say why.
     const bool found_it_stopped = c.answer == ModalResult::kNo && rigs[i]->fake.application.dialogs.empty();
     EXPECT_EQ(files.Content("C:\\log" + std::to_string(i) + ".txt")
