@@ -467,6 +467,66 @@ INSTANTIATE_TEST_SUITE_P(
                       CrowdCase{"StopAnsweredOnceStopsAllWhoWaited", ModalResult::kNo, 1, 1, {"new", "cur", ""}}),
     [](const ::testing::TestParamInfo<CrowdCase>& info) { return std::string(info.param.name); });
 
+// The launcher that put the new build in place reaches the question last:
+// another launcher asks first, and the user puts the previous build back
+// while the swapping one waits for the folder. The swapping one finds
+// another build in place and starts it: every opened file gets an IDE.
+TEST(FailedBuildRowsTest, SwappingLauncherThatComesLastStartsTheBuildPutBack) {
+  FakeFileSystem files;
+  FakeLocks locks;
+  files.AddDirectory("C:\\");
+  files.AddProgram(kDefaultPending, "new");
+  files.AddProgram(kDefaultExe, "cur");
+  LauncherRig swapping(files, locks);
+  LauncherRig other(files, locks);
+  swapping.SetArguments("--nsc --debug-log=C:\\log0.txt");
+  other.SetArguments("--nsc --debug-log=C:\\log1.txt");
+  const auto crash_new = [&files](const std::string& program) -> std::optional<std::uint32_t> {
+    return files.Content(program) == "new" ? 0xC0000005u : 0u;
+  };
+  swapping.fake.processes.exit_status_of = crash_new;
+  other.fake.processes.exit_status_of = crash_new;
+  other.fake.application.answers = {ModalResult::kYes};
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool other_asks = false;
+  int waiting = 0;
+  std::thread other_thread;
+  int other_status = -1;
+  std::vector<std::string> started;
+  // Once the new build stands in place, the other launcher starts, meets
+  // it, and asks before the swapping one's run of it ends.
+  swapping.fake.processes.on_start = [&] {
+    started.push_back(files.Content(kDefaultExe));
+    if (other_thread.joinable()) return;
+    other_thread = std::thread([&] { other_status = other.StartAndRun(); });
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return other_asks; });
+  };
+  other.fake.application.while_asking = [&](const Dialog&) {
+    std::unique_lock<std::mutex> lock(mutex);
+    other_asks = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return waiting >= 1; });
+  };
+  locks.on_wait = [&](const std::string&) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    ++waiting;
+    changed.notify_all();
+  };
+  const int status = swapping.StartAndRun();
+  other_thread.join();
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(other_status, 0);
+  EXPECT_TRUE(swapping.fake.application.dialogs.empty());
+  EXPECT_EQ(other.fake.application.dialogs.size(), 1u);
+  EXPECT_EQ(started, (std::vector<std::string>{"new", "cur"}));
+  EXPECT_NE(files.Content("C:\\log0.txt").find("Another build stands under \"" + kDefaultExe + "\" now: starting it"),
+            std::string::npos);
+}
+
 // Every button of a question has a letter of its own to press it with.
 TEST(QuestionKeysTest, EveryButtonOfEachQuestionHasAnAccessKeyOfItsOwn) {
   std::vector<Dialog> questions;
@@ -495,6 +555,7 @@ TEST(QuestionKeysTest, EveryButtonOfEachQuestionHasAnAccessKeyOfItsOwn) {
   }
   ASSERT_EQ(questions.size(), 3u);
   const std::map<ModalResult, std::string> standard = {{ModalResult::kAbort, "Abort"}};
+  std::vector<std::string> keys_of_each;
   for (const Dialog& question : questions) {
     SCOPED_TRACE(question.caption);
     std::string keys;
@@ -506,7 +567,11 @@ TEST(QuestionKeysTest, EveryButtonOfEachQuestionHasAnAccessKeyOfItsOwn) {
       EXPECT_EQ(keys.find(key), std::string::npos) << caption;
       keys += key;
     }
+    keys_of_each.push_back(keys);
   }
+  // The letters the captions underline: Start &previous, &Stop; Start
+  // &again, &Stop; Start system &default, Start my &custom, &Abort.
+  EXPECT_EQ(keys_of_each, (std::vector<std::string>{"ps", "as", "dca"}));
   // Enter starts nothing of what keeps going wrong; elsewhere it takes the first button.
   EXPECT_EQ(questions[0].default_button, std::nullopt);
   EXPECT_EQ(questions[1].default_button, ModalResult::kNo);

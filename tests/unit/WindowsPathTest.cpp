@@ -36,9 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"\\\\srv\\share\\", "C:\\work", "\\\\srv\\share\\"},
         ExpandCase{"//srv/share/cfg", "C:\\work", "\\\\srv\\share\\cfg"},
         ExpandCase{"\\\\srv\\share\\\\cfg", "C:\\work", "\\\\srv\\share\\cfg"},
-        ExpandCase{"cfg", "\\\\srv\\share\\", "\\\\srv\\share\\cfg"},
-        ExpandCase{"..\\..\\..\\x", "C:\\a", "C:\\x"}, ExpandCase{".\\x\\.\\y\\", "C:\\work", "C:\\work\\x\\y\\"},
-        ExpandCase{"..", "C:\\work", "C:\\"}, ExpandCase{"", "C:\\work", "C:\\work"},
+        ExpandCase{"\\\\srv\\\\share\\cfg", "C:\\work", "\\\\srv\\share\\cfg"},
+        ExpandCase{"cfg", "\\\\srv\\share\\", "\\\\srv\\share\\cfg"}, ExpandCase{"..\\..\\..\\x", "C:\\a", "C:\\x"},
+        ExpandCase{".\\x\\.\\y\\", "C:\\work", "C:\\work\\x\\y\\"}, ExpandCase{"..", "C:\\work", "C:\\"},
+        ExpandCase{"", "C:\\work", "C:\\work"},
         // A drive letter alone: that drive's current folder.
         ExpandCase{"C:", "D:\\other", "C:\\src\\lib"}, ExpandCase{"z:", "C:\\work", "Z:\\"},
         ExpandCase{"C:\\Program Files\\Ünïcode\\", "D:\\", "C:\\Program Files\\Ünïcode\\"}));
