@@ -35,8 +35,10 @@ std::optional<std::string> Win32Environment::Variable(const std::string& name) {
   }
 }
 
-std::string Win32Environment::ModuleFileName() {
-  std::wstring path(MAX_PATH, L'\0');
+std::string Win32Environment::ModuleFileName() { return ModuleFileNameFrom(MAX_PATH); }
+
+std::string ModuleFileNameFrom(std::size_t first_size) {
+  std::wstring path(first_size, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     // The dialog that reports it shows the system's reason alone.

@@ -14,4 +14,9 @@ class Win32Environment : public Environment {
   std::optional<std::string> LocalAppDataFolder() override;
 };
 
+// The program's own path, asked with a buffer of `first_size` characters
+// that grows until the path fits: installed deeper than MAX_PATH, the
+// launcher still reads its whole path.
+std::string ModuleFileNameFrom(std::size_t first_size);
+
 }  // namespace duviradi::win32

@@ -11,7 +11,9 @@ namespace {
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()); }
 
-FileError KindOf(DWORD error) {
+}  // namespace
+
+FileError FileErrorOf(DWORD error) {
   switch (error) {
     case ERROR_SUCCESS:
       return FileError::kNone;
@@ -24,6 +26,8 @@ FileError KindOf(DWORD error) {
   }
 }
 
+namespace {
+
 // The result of a call, read right after it: the path fills the system
 // text's insert ("%1 is not a valid Win32 application").
 FileResult Outcome(BOOL ok, const std::string& path) {
@@ -31,7 +35,7 @@ FileResult Outcome(BOOL ok, const std::string& path) {
   const DWORD error = GetLastError();
   // A failure that left no code still failed.
   if (error == ERROR_SUCCESS) return {FileError::kOther, SystemErrorText(ERROR_GEN_FAILURE, path)};
-  return {KindOf(error), SystemErrorText(error, path)};
+  return {FileErrorOf(error), SystemErrorText(error, path)};
 }
 
 class Win32AppendFile : public AppendFile {

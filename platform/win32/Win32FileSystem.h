@@ -20,4 +20,8 @@ class Win32FileSystem : public FileSystem {
   std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) override;
 };
 
+// What a system error code means for a file step: kInUse for a hold that
+// passes (sharing or byte-range lock violation, access denied).
+FileError FileErrorOf(DWORD error);
+
 }  // namespace duviradi::win32

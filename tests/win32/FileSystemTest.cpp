@@ -176,6 +176,15 @@ TEST_F(FileSystemTest, AppendLogIsSharedWithAnotherWriter) {
   EXPECT_EQ(files.OpenForAppend(Path("sub")), nullptr);
 }
 
+// Installed deeper than the first buffer holds (MAX_PATH in the program),
+// the whole path is read, never one cut short.
+TEST(EnvironmentTest, OwnPathIsReadWholeWhateverTheFirstBuffer) {
+  const std::string whole = Win32Environment().ModuleFileName();
+  for (const std::size_t first_size : {1u, 5u, 16u}) {
+    EXPECT_EQ(ModuleFileNameFrom(first_size), whole) << first_size;
+  }
+}
+
 TEST(EnvironmentTest, ReportsItsOwnPlaceAndTheUserFolders) {
   Win32Environment environment;
   const std::string module = environment.ModuleFileName();
@@ -253,6 +262,21 @@ TEST(SystemErrorTextTest, TheFilesPathFillsTheInsertAndNoOtherIsLeft) {
   EXPECT_NE(SystemErrorText(ERROR_FAIL_I24).find("24"), std::string::npos) << SystemErrorText(ERROR_FAIL_I24);
 }
 
+// Every hold another program keeps for a moment is waited out alike: a
+// byte-range lock (a backup tool, a database) as much as a sharing one.
+TEST(FileSystemErrorTest, EveryKindOfHoldIsInUse) {
+  const struct {
+    DWORD error;
+    FileError kind;
+  } cases[] = {
+      {ERROR_SUCCESS, FileError::kNone},         {ERROR_SHARING_VIOLATION, FileError::kInUse},
+      {ERROR_LOCK_VIOLATION, FileError::kInUse}, {ERROR_ACCESS_DENIED, FileError::kInUse},
+      {ERROR_FILE_NOT_FOUND, FileError::kOther}, {ERROR_PATH_NOT_FOUND, FileError::kOther},
+      {ERROR_ALREADY_EXISTS, FileError::kOther},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileErrorOf(c.error), c.kind) << c.error;
+}
+
 TEST(FileSystemErrorTest, HeldFilesCountAsInUseMissingOnesDoNot) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
@@ -273,6 +297,14 @@ TEST(FileSystemErrorTest, HeldFilesCountAsInUseMissingOnesDoNot) {
     ASSERT_TRUE(writer);
     FileHead head;
     EXPECT_EQ(files.ReadHead(path, 16, head).error, FileError::kInUse);
+  }
+  // A build tool still writing it: the file has its identity all the same,
+  // so that a launcher waiting for the swap knows it again.
+  {
+    const UniqueFileHandle writer(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(writer);
+    EXPECT_TRUE(files.FileIdentity(path).has_value());
   }
   FileHead head;
   EXPECT_TRUE(files.ReadHead(path, 16, head));
