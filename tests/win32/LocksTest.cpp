@@ -4,6 +4,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/Text.h"
+#include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32Locks.h"
 #include "platform/win32/WindowsHeaders.h"
 
@@ -74,8 +76,8 @@ TEST(LocksTest, WaitingLauncherKeepsAnsweringMessages) {
   std::atomic<HWND> window = nullptr;
   std::atomic<bool> taken = false;
   std::thread waiting([&] {
-    const HWND own = CreateWindowExW(0, L"Static", L"waiting launcher", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                     nullptr, nullptr);
+    const HWND own =
+        CreateWindowExW(0, L"Static", L"waiting launcher", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     window = own;
     CallbackFailures failures;
     Win32Locks locks(failures);
@@ -100,16 +102,29 @@ TEST(LocksTest, WaitingLauncherKeepsAnsweringMessages) {
 // on running (its IDE's whole session): the next one does not wait for its end.
 TEST(LocksTest, LockIsGivenUpWhileItsHolderGoesOnRunning) {
   const std::string name = "Local\\StartDuvirADI.Test.GivenUp." + std::to_string(GetCurrentProcessId());
+  std::atomic<bool> taken = false;
+  std::atomic<bool> looked_at = false;
   std::atomic<bool> released = false;
   std::atomic<bool> holder_done = false;
   std::thread holder([&] {
     CallbackFailures failures;
     Win32Locks locks(failures);
-    { const auto held = locks.Acquire(name); }
+    {
+      const auto held = locks.Acquire(name);
+      taken = true;
+      while (!looked_at.load()) Sleep(10);
+    }
     released = true;
     Sleep(3000);  // the IDE's session, as far as the lock is concerned
     holder_done = true;
   });
+  // A second handle keeps the mutex in being once the holder closes its
+  // own: closing the last handle would destroy a mutex still owned, and a
+  // lock never given up would look given up.
+  while (!taken.load()) Sleep(10);
+  const UniqueHandle kept(OpenMutexW(SYNCHRONIZE, FALSE, Widen(name).c_str()));
+  ASSERT_TRUE(kept);
+  looked_at = true;
   while (!released.load()) Sleep(10);
   CallbackFailures failures;
   Win32Locks locks(failures);
