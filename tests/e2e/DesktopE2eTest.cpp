@@ -83,6 +83,9 @@ TEST_F(E2eTest, BroadcastsAreAnsweredAtEveryMomentOfARun) {
     ASSERT_EQ(result.runs.size(), 1u) << arguments;
     EXPECT_GT(probe.Probes(), 10) << arguments;
     // 200 ms is the time-out: a window that does not answer costs that much.
+    // A timing bound: under a load of about 15 an answer took 201 and 231 ms
+    // once, and passed when run again; the run again the Windows presets
+    // give a failing test is kept for such bounds.
     EXPECT_LT(probe.Longest(), 200u) << arguments;
     RecordProperty(std::string("longest_answer_ms") + arguments, static_cast<int>(probe.Longest()));
   }
