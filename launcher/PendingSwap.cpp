@@ -161,11 +161,23 @@ SwapOutcome PendingSwap::Run(const std::string& directory) {
       break;
   }
 
+  // A pending entry that is the current build itself (a hard or symbolic
+  // link a build script made to its output) is no new build: swapping it
+  // would move the current build aside as the previous one and lose the
+  // real previous build.
+  const std::optional<std::string> incoming = files_.FileIdentity(pending);
+  if (incoming && incoming == files_.FileIdentity(current)) {
+    if (debug_line_) {
+      debug_line_(FormatText("\"%s\" is the current build itself, not a new one: nothing is put in place", {pending}));
+    }
+    return {};
+  }
+
   // On trial before its first start, whoever starts it: the record is
   // written before anything moves, so a launcher killed at any step leaves
   // either the pending build (the next swap writes the record anew) or the
   // build in place with its record.
-  if (const std::optional<std::string> incoming = files_.FileIdentity(pending)) {
+  if (incoming) {
     trial_.Begin(directory, *incoming);
   } else if (debug_line_) {
     debug_line_(FormatText(

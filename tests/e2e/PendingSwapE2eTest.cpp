@@ -214,6 +214,21 @@ int Rounds() {
   return length > 0 && length < 16 ? std::stoi(std::wstring(value, length)) : 3;
 }
 
+// A build script that links its output as the pending build: the entry is
+// the current build itself. The current build starts, nothing is asked,
+// and every file stays, the real previous build included.
+TEST_F(SwapE2eTest, PendingHardLinkToTheCurrentBuildIsNotSwapped) {
+  Lay(false, true, true);
+  ASSERT_TRUE(CreateHardLinkW(win32::Widen(sandbox.Path(kPending)).c_str(),
+                              win32::Widen(sandbox.Path(kCurrent)).c_str(), nullptr));
+  const LauncherResult result = sandbox.Run("--nsc");
+  EXPECT_TRUE(result.dialogs.empty());
+  EXPECT_EQ(result.exit_code, 0u);
+  ASSERT_EQ(result.runs.size(), 1u);
+  EXPECT_EQ(result.runs[0].build, "cur");
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"cur", "cur", "old"}));
+}
+
 TEST_F(SwapE2eTest, SixLaunchersAtOnceSwapOnceAndAllStartTheNewBuild) {
   // Three through C:, three through Y:, which the Wine session maps to the
   // same drive (scripts/wine-session), as a user maps a second letter.

@@ -50,6 +50,8 @@ class FakeFileSystem : public FileSystem {
   void AddProgram(const std::string& path, const std::string& tag, FileTime time = {2026, 1, 1, 12, 0, 0}) {
     AddFile(path, ProgramImage(tag), time);
   }
+  // A second name for the file at `existing`, as a hard link is.
+  void AddLink(const std::string& existing, const std::string& path) { files_[Key(path)] = files_.at(Key(existing)); }
   bool Has(const std::string& path) const { return files_.count(Key(path)) != 0; }
   std::string Content(const std::string& path) const;
   // Makes every remove, rename or read that touches the path fail with this

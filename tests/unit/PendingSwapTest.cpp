@@ -99,6 +99,29 @@ TEST_F(LauncherTest, SwapLockFollowsTheFolderNotItsName) {
   }
 }
 
+// A build script that links its output as the pending build: the entry is
+// the current build itself. Nothing moves, the real previous build stays,
+// the current build starts, and the log says why.
+TEST_F(LauncherTest, PendingEntryThatIsTheCurrentBuildItselfIsNotSwapped) {
+  SetArguments("--nsc --debug-log=C:\\log.txt");
+  fake.files.AddDirectory("C:\\");
+  fake.files.AddProgram(kDefaultExe, "cur");
+  fake.files.AddProgram(kDefaultPrevious, "old");
+  fake.files.AddLink(kDefaultExe, kDefaultPending);
+  EXPECT_EQ(StartAndRun(), 0);
+  EXPECT_TRUE(fake.application.dialogs.empty());
+  ASSERT_EQ(fake.processes.runs.size(), 1u);
+  EXPECT_EQ(fake.processes.runs[0].program, kDefaultExe);
+  EXPECT_EQ(fake.files.Content(kDefaultExe), "cur");
+  EXPECT_EQ(fake.files.Content(kDefaultPending), "cur");
+  EXPECT_EQ(fake.files.Content(kDefaultPrevious), "old");
+  EXPECT_FALSE(fake.files.Has(kDefaultTrial));
+  EXPECT_NE(
+      fake.files.Content("C:\\log.txt")
+          .find("\"" + kDefaultPending + "\" is the current build itself, not a new one: nothing is put in place\r\n"),
+      std::string::npos);
+}
+
 TEST_F(LauncherTest, SwapFormsTheSameNamesWithOrWithoutTrailingBackslash) {
   fake.files.AddProgram(kPending, "new");
   fake.files.AddFile(kCurrent, "cur");
