@@ -100,6 +100,27 @@ RunOutcome TCorvaneManager::RunIde(const std::string& executable, const std::str
 
 namespace {
 
+// What the statuses a fresh build most often dies with mean, for a user who
+// has only the dialog to go by; the status itself stays beside it.
+std::string StatusMeaning(std::uint32_t status) {
+  switch (status) {
+    case 0xC0000005u:
+      return " (access violation)";
+    case 0xC000007Bu:
+      return " (it or a DLL is for another kind of Windows)";
+    case 0xC0000135u:
+      return " (a DLL it needs was not found)";
+    case 0xC0000139u:
+      return " (an entry point is missing in a DLL)";
+    case 0xC00000FDu:
+      return " (stack overflow)";
+    case 0xC0000409u:
+      return " (it stopped itself after a fault)";
+    default:
+      return "";
+  }
+}
+
 // A run that ended within seconds of its start with a Windows error status
 // (0xC0000000 and above: an access violation, a missing DLL): the build is
 // broken, not the IDE answering.
@@ -108,7 +129,7 @@ std::optional<std::string> EarlyCrash(const RunOutcome& run) {
       run.lifetime_ms >= kFreshBuildFailureMs) {
     return std::nullopt;
   }
-  return "ended within seconds with status 0x" + HexDigits(*run.exit_status, 8, true);
+  return "ended within seconds with status 0x" + HexDigits(*run.exit_status, 8, true) + StatusMeaning(*run.exit_status);
 }
 
 // What a run says of a build on trial, for the user: a start that failed for

@@ -276,8 +276,8 @@ TEST_F(FailedBuildE2eTest, BrokenPreviousBuildPutBackIsReportedAndStaysInPlace) 
     const LauncherResult result = sandbox.Run("--nsc");
     ASSERT_EQ(result.dialogs.size(), 1u);
     EXPECT_EQ(result.dialogs[0].dialog.caption, "Error");
-    EXPECT_NE(result.dialogs[0].dialog.AllText().find("\"" + DefaultExe() +
-                                                      "\" ended within seconds with status 0xC0000005."),
+    EXPECT_NE(result.dialogs[0].dialog.AllText().find(
+                  "\"" + DefaultExe() + "\" ended within seconds with status 0xC0000005 (access violation)."),
               std::string::npos)
         << result.dialogs[0].dialog.AllText();
     EXPECT_EQ(result.exit_code, 1u);

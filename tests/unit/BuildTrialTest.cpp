@@ -119,8 +119,8 @@ TEST(BuildTrialRoadsTest, NextLauncherAsksOrReportsByWhatTheFolderSays) {
     const Dialog& dialog = rig->fake.application.dialogs[0];
     EXPECT_EQ(dialog.caption, c.dialog);
     if (*c.dialog == '\0') {
-      EXPECT_EQ(dialog.text,
-                "The DuvirADI executable \"" + kDefaultExe + "\" ended within seconds with status 0xC0000005.");
+      EXPECT_EQ(dialog.text, "The DuvirADI executable \"" + kDefaultExe +
+                                 "\" ended within seconds with status 0xC0000005 (access violation).");
     }
     EXPECT_EQ(Builds(files), c.builds_after);
     EXPECT_EQ(files.Has(kDefaultTrial), c.record_after);

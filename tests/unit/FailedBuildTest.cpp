@@ -48,8 +48,9 @@ TEST_F(FailedBuildTest, CrashWithinSecondsOffersThePreviousBuildWhichThenRuns) {
   ASSERT_EQ(fake.application.dialogs.size(), 1u);
   const Dialog& question = fake.application.dialogs[0];
   EXPECT_EQ(question.caption, "New build failed");
-  EXPECT_EQ(question.text, "The new build \"" + kDefaultExe +
-                               "\" ended within seconds with status 0xC0000005.\rStart the previous build again?");
+  EXPECT_EQ(question.text,
+            "The new build \"" + kDefaultExe +
+                "\" ended within seconds with status 0xC0000005 (access violation).\rStart the previous build again?");
   ASSERT_EQ(question.buttons.size(), 2u);
   EXPECT_EQ(question.buttons[0].caption, "Start previous");
   EXPECT_EQ(question.buttons[1].caption, "Stop");
@@ -166,6 +167,34 @@ TEST(FailedBuildRowsTest, UsersOwnNewBuildIsOfferedItsPreviousToo) {
   EXPECT_FALSE(rig.fake.files.Has(kCustomPrevious));
 }
 
+// The statuses a fresh build most often dies with are said in words beside
+// the status; any other stands alone.
+TEST(FailedBuildRowsTest, CommonStatusesAreSaidInWords) {
+  const struct {
+    std::uint32_t status;
+    const char* said;
+  } cases[] = {
+      {0xC0000005u, "0xC0000005 (access violation)"},
+      {0xC000007Bu, "0xC000007B (it or a DLL is for another kind of Windows)"},
+      {0xC0000135u, "0xC0000135 (a DLL it needs was not found)"},
+      {0xC0000139u, "0xC0000139 (an entry point is missing in a DLL)"},
+      {0xC00000FDu, "0xC00000FD (stack overflow)"},
+      {0xC0000409u, "0xC0000409 (it stopped itself after a fault)"},
+      {0xC0000142u, "0xC0000142"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    LauncherRig rig;
+    rig.SetArguments("--nsc");
+    rig.fake.files.AddProgram(kDefaultExe, "cur");
+    rig.fake.processes.exit_statuses = {c.status};
+    EXPECT_EQ(rig.StartAndRun(), 1);
+    ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
+    EXPECT_EQ(rig.fake.application.dialogs[0].text,
+              "The DuvirADI executable \"" + kDefaultExe + "\" ended within seconds with status " + c.said + ".");
+  }
+}
+
 TEST_F(FailedBuildTest, EarlyCrashJustBeforeTenSecondsStillAsks) {
   fake.processes.exit_statuses = {0xFFFFFFFFu};
   fake.processes.on_wait = [this] { fake.clock.ticks += kFreshBuildFailureMs - kStartPauseMs - 1; };
@@ -220,7 +249,7 @@ TEST(FailedBuildRowsTest, WithoutATrialOrAPreviousBuildACrashIsReported) {
     const Dialog& report = rig.fake.application.dialogs[0];
     EXPECT_EQ(report.kind, DialogKind::kError);
     EXPECT_EQ(report.text, "The DuvirADI executable \"" + rig.fake.processes.runs[0].program +
-                               "\" ended within seconds with status 0xC0000005.");
+                               "\" ended within seconds with status 0xC0000005 (access violation).");
   }
 }
 
@@ -230,7 +259,8 @@ TEST_F(FailedBuildTest, PreviousBuildFailingTooIsReportedNotAskedAboutAgain) {
   EXPECT_EQ(StartAndRun(), 1);
   ASSERT_EQ(fake.application.dialogs.size(), 2u);
   EXPECT_EQ(fake.application.dialogs[1].text,
-            "The DuvirADI executable \"" + kDefaultExe + "\" ended within seconds with status 0xC0000135.");
+            "The DuvirADI executable \"" + kDefaultExe +
+                "\" ended within seconds with status 0xC0000135 (a DLL it needs was not found).");
   EXPECT_EQ(started, (std::vector<std::string>{"new", "cur"}));
   // The put-back build stays where it is, and is on trial no more.
   EXPECT_EQ(Builds(), (std::vector<std::string>{"cur", "", "new"}));
@@ -442,7 +472,8 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
     // Each met the crash and said so before taking the folder to decide.
     EXPECT_NE(files.Content("C:\\log" + std::to_string(i) + ".txt")
                   .find("The new build \"" + kDefaultExe +
-                        "\" ended within seconds with status 0xC0000005: deciding what to start once no other "
+                        "\" ended within seconds with status 0xC0000005 (access violation): deciding what to start "
+                        "once no other "
                         "launcher asks about it\r\n"),
               std::string::npos);
     // Those that found it stopped end without asking, and say why.
