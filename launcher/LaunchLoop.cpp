@@ -147,14 +147,15 @@ std::optional<std::string> WhatWentWrongOnTrial(const RunOutcome& run) {
 
 TCorvaneManager::Trial TCorvaneManager::TrialOf(const std::string& directory) {
   const std::optional<TrialRecord> record = swap_.Trial().Read(directory);
-  const int stops = record ? record->stops : 0;
   // This launcher's own swap knows its build best; the folder's record
   // tells every other launcher.
   if (const auto swapped = on_trial_.find(directory); swapped != on_trial_.end()) {
-    return {true, swapped->second, stops};
+    return {true, swapped->second, record ? record->stops : 0};
   }
+  // Without a record there is no build on trial to look for.
+  if (!record) return {};
   const std::optional<std::string> in_place = platform_.files.FileIdentity(IdeExecutables::In(directory).current);
-  if (record && in_place && record->build == *in_place) return {true, in_place, stops};
+  if (in_place == record->build) return {true, in_place, record->stops};
   return {};
 }
 
@@ -164,12 +165,17 @@ void TCorvaneManager::EndTrial(const std::string& directory) {
   // place meanwhile (a running program's file can be renamed); its trial
   // is its own.
   const auto swapped = on_trial_.find(directory);
-  const std::optional<std::string> ran = swapped != on_trial_.end()
-                                             ? swapped->second
-                                             : platform_.files.FileIdentity(IdeExecutables::In(directory).current);
-  if (swapped != on_trial_.end()) on_trial_.erase(swapped);
+  const bool put_in_place_here = swapped != on_trial_.end();
+  std::optional<std::string> ran;
+  if (put_in_place_here) {
+    ran = swapped->second;
+    on_trial_.erase(swapped);
+  }
   const std::optional<TrialRecord> record = swap_.Trial().Read(directory);
-  if (record && ran && record->build == *ran) swap_.Trial().End(directory);
+  // Most runs end with no record in the folder: nothing more to look at.
+  if (!record) return;
+  if (!put_in_place_here) ran = platform_.files.FileIdentity(IdeExecutables::In(directory).current);
+  if (ran == record->build) swap_.Trial().End(directory);
 }
 
 int TCorvaneManager::Run() {
