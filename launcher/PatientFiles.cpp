@@ -49,18 +49,23 @@ FileResult PatientFiles::Remove(const std::string& path) {
 FileResult PatientFiles::RemoveOrMoveAside(const std::string& path) {
   files_.ClearReadOnly(path);
   const FileResult removed = files_.RemoveFile(path);
-  if (removed) return removed;
-  if (removed.error == FileError::kInUse) {
-    for (int number = 1; number < 1000; ++number) {
-      const std::string aside = MovedAsideName(path, number);
-      if (files_.FileExists(aside) || files_.DirectoryExists(aside)) continue;
-      if (files_.RenameFile(path, aside)) return {};
-      // A name that can't be used (a folder, an entry another program
-      // holds): the next one may do.
-    }
+  if (removed || removed.error != FileError::kDenied) {
+    // Done, or held for a moment (a scanner, a copy): waited out like every
+    // other step, never moved aside while another program has it open.
+    return removed ? removed : Remove(path);
   }
-  // Neither: perhaps a scanner holds it for a moment.
-  return Remove(path);
+  // Denied: a program runs from it, which lets it be renamed. A name that
+  // can't be used (a folder, an entry being deleted) may be followed by one
+  // that can; a folder this user may not change refuses them all, so only a
+  // few are tried.
+  int tries = 0;
+  for (int number = 1; number < 1000 && tries < kMoveAsideTries; ++number) {
+    const std::string aside = MovedAsideName(path, number);
+    if (files_.FileExists(aside) || files_.DirectoryExists(aside)) continue;
+    ++tries;
+    if (files_.RenameFile(path, aside)) return {};
+  }
+  return removed;
 }
 
 void PatientFiles::RemoveMovedAside(const std::string& path) {

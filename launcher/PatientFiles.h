@@ -17,6 +17,8 @@ namespace duviradi {
 
 // 50 ms, doubling: about 3 s in all before a failure is reported.
 inline constexpr std::array<std::uint32_t, 6> kInUsePausesMs = {50, 100, 200, 400, 800, 1600};
+// Free names tried for a running program's file before giving up.
+inline constexpr int kMoveAsideTries = 8;
 
 class PatientFiles {
  public:
@@ -26,9 +28,10 @@ class PatientFiles {
   // Clears the read-only attribute first: a build copied from a read-only
   // place keeps it, and Windows refuses to delete such a file.
   FileResult Remove(const std::string& path);
-  // Deletes the file, or, while a program still runs from it (Windows lets
-  // such a file be renamed but not deleted), moves it aside under the first
-  // free name `<stem>.N.exe`. Done when the path is free afterwards.
+  // Deletes the file (waiting out a hold as every step does), or, while a
+  // program still runs from it (Windows lets such a file be renamed but not
+  // deleted), moves it aside under the first free name `<stem>.N.exe` that
+  // takes it. Done when the path is free afterwards.
   FileResult RemoveOrMoveAside(const std::string& path);
   // Deletes the files earlier swaps moved aside beside `path`, where nothing
   // runs from them any more; says nothing about those still in use.

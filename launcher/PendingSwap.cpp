@@ -5,6 +5,7 @@
 #include "launcher/IdeExecutables.h"
 #include "launcher/PatientFiles.h"
 #include "launcher/ProgramImage.h"
+#include "launcher/SwapFailure.h"
 #include "platform/FailureReport.h"
 
 namespace duviradi {
@@ -120,15 +121,16 @@ Fallback PendingSwap::OfferPreviousBuild(const std::string& directory, const std
     trial_.NoteStop(directory);
     return Fallback::kStop;
   }
-  if (MoveIntoPlace(previous, current, current + ".failed", false, previous) != ModalResult::kOk)
+  if (const auto failed = MoveIntoPlace(previous, current, current + ".failed", false, previous)) {
+    ReportSwapFailure(failed->message);
     return Fallback::kStop;
+  }
   trial_.End(directory);
   return Fallback::kStartCurrent;
 }
 
 SwapOutcome PendingSwap::Run(const std::string& directory) {
   const auto [pending, current, previous] = IdeExecutables::In(directory);
-  PatientFiles files(files_, clock_);
   // Which file the pending build is, so that this launcher knows it again if
   // another one puts it in place while this one waits for the folder.
   const bool pending_seen = files_.FileExists(pending);
@@ -139,6 +141,8 @@ SwapOutcome PendingSwap::Run(const std::string& directory) {
     return {};
   }
 
+  // Held while the user answers a failure too: other launchers of the same
+  // folder wait for the answer instead of failing beside it.
   const std::unique_ptr<HeldLock> lock = LockFolder(directory);
   if (!files_.FileExists(pending)) {
     const ModalResult put_back = PutPreviousBack(directory);
@@ -148,7 +152,33 @@ SwapOutcome PendingSwap::Run(const std::string& directory) {
     const std::optional<std::string> build = files_.FileIdentity(current);
     return {ModalResult::kOk, pending_build.has_value() && build == pending_build, build};
   }
-  files.RemoveMovedAside(previous);
+  for (;;) {
+    std::optional<SwapFailure> failure;
+    const SwapOutcome outcome = PutPendingInPlace(directory, failure);
+    if (!failure) return outcome;
+    // Without a build in place there is nothing to start instead: the
+    // failure is reported as it stands.
+    if (!files_.FileExists(current)) return {ReportSwapFailure(failure->message)};
+    const std::vector<FileHolder> holders =
+        failure->error == FileError::kInUse ? files_.HoldersOf(failure->files) : std::vector<FileHolder>{};
+    switch (dialogs_.Show(SwapFailureQuestion(*failure, holders))) {
+      case ModalResult::kRetry:
+        // Gone meanwhile (the user removed it): the build in place starts.
+        if (!files_.FileExists(pending)) return {ModalResult::kOk, false, files_.FileIdentity(current)};
+        continue;
+      case ModalResult::kIgnore:
+        // The pending build stays where it is for a later start.
+        if (debug_line_) debug_line_(FormatText("Starting the build in place; \"%s\" stays pending", {pending}));
+        return {ModalResult::kOk, false, files_.FileIdentity(current)};
+      default:
+        return {ModalResult::kAbort};
+    }
+  }
+}
+
+SwapOutcome PendingSwap::PutPendingInPlace(const std::string& directory, std::optional<SwapFailure>& failure) {
+  const auto [pending, current, previous] = IdeExecutables::In(directory);
+  PatientFiles(files_, clock_).RemoveMovedAside(previous);
   FileResult read;
   switch (CheckPendingBuild(pending, read)) {
     case PendingBuild::kSetAside:
@@ -156,7 +186,8 @@ SwapOutcome PendingSwap::Run(const std::string& directory) {
     case PendingBuild::kHeld:
       // Still held after waiting (a build tool still writing it, a scanner):
       // reported before anything has moved, so every build stays where it was.
-      return {ReportSwapFailure(FormatText(kCantRename, {pending, current, read.text}))};
+      failure = SwapFailure{FormatText(kCantRename, {pending, current, read.text}), read.error, {pending}};
+      return {};
     case PendingBuild::kProgram:
       break;
   }
@@ -183,38 +214,40 @@ SwapOutcome PendingSwap::Run(const std::string& directory) {
     debug_line_(FormatText(
         "The system can't tell which file \"%s\" is: only this launcher will offer the previous build", {pending}));
   }
-  if (const ModalResult moved = MoveIntoPlace(pending, current, previous, true, previous); moved != ModalResult::kOk) {
+  if (auto failed = MoveIntoPlace(pending, current, previous, true, previous)) {
     trial_.End(directory);
-    return {moved};
+    failure = std::move(failed);
+    return {};
   }
   return {ModalResult::kOk, true, files_.FileIdentity(current)};
 }
 
-ModalResult PendingSwap::MoveIntoPlace(const std::string& incoming, const std::string& current, const std::string& kept,
-                                       bool kept_may_be_running, const std::string& working) {
+std::optional<SwapFailure> PendingSwap::MoveIntoPlace(const std::string& incoming, const std::string& current,
+                                                      const std::string& kept, bool kept_may_be_running,
+                                                      const std::string& working) {
   PatientFiles files(files_, clock_);
   const bool had_current = files_.FileExists(current);
   if (had_current) {
     if (files_.FileExists(kept)) {
       const FileResult cleared = kept_may_be_running ? files.RemoveOrMoveAside(kept) : files.Remove(kept);
-      if (!cleared) return ReportSwapFailure(FormatText("Can't delete \"%s\"\r%s", {kept, cleared.text}));
+      if (!cleared) return SwapFailure{FormatText("Can't delete \"%s\"\r%s", {kept, cleared.text}), cleared.error, {kept}};
     }
     if (const FileResult renamed = files.Rename(current, kept); !renamed) {
-      return ReportSwapFailure(FormatText(kCantRename, {current, kept, renamed.text}));
+      return SwapFailure{FormatText(kCantRename, {current, kept, renamed.text}), renamed.error, {current, kept}};
     }
   }
   if (const FileResult renamed = files.Rename(incoming, current); !renamed) {
-    std::string message = FormatText(kCantRename, {incoming, current, renamed.text});
+    SwapFailure failure{FormatText(kCantRename, {incoming, current, renamed.text}), renamed.error, {incoming, current}};
     // What was in place goes back under its usual name, patiently: a
     // scanner may hold it for a moment too.
     if (had_current) {
       if (const FileResult back = files.Rename(kept, current); !back) {
-        message += FormatText("\rThe folder has no current build now; the working build is \"%s\".", {working});
+        failure.message += FormatText("\rThe folder has no current build now; the working build is \"%s\".", {working});
       }
     }
-    return ReportSwapFailure(message);
+    return failure;
   }
-  return ModalResult::kOk;
+  return std::nullopt;
 }
 
 }  // namespace duviradi

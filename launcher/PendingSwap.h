@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "launcher/BuildTrial.h"
+#include "launcher/SwapFailure.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
@@ -25,7 +26,9 @@ namespace duviradi {
 
 // What one swap of a folder came to.
 struct SwapOutcome {
-  // kOk to go on; kAbort after a failure it reported.
+  // kOk to go on (the pending build put in place, or the user chose to
+  // start the build in place); kAbort when the user chose Stop or a failure
+  // left nothing to start.
   ModalResult result = ModalResult::kOk;
   // A pending build was put in place: by this launcher, or by another one
   // while this one waited for the folder.
@@ -73,13 +76,16 @@ class PendingSwap {
   // renames of a swap's way back or of "Start previous"), the previous build
   // goes back under the current name. kOk also when there is nothing to do.
   ModalResult PutPreviousBack(const std::string& directory);
+  // One try at the folder's pending build; `failure` set when a step failed.
+  SwapOutcome PutPendingInPlace(const std::string& directory, std::optional<SwapFailure>& failure);
   // Moves `incoming` to `current`, keeping what was there as `kept` (an
   // earlier `kept` deleted first, or moved aside while a program runs from
-  // it). Each step waits out a file held for a moment; a failure is reported
+  // it). Each step waits out a file held for a moment; a failure comes back
   // with what was in place put back under `current`, or, when even that
   // fails, naming `working`, where the build that works now is.
-  ModalResult MoveIntoPlace(const std::string& incoming, const std::string& current, const std::string& kept,
-                            bool kept_may_be_running, const std::string& working);
+  std::optional<SwapFailure> MoveIntoPlace(const std::string& incoming, const std::string& current,
+                                           const std::string& kept, bool kept_may_be_running,
+                                           const std::string& working);
   // Renames a pending file that is not a whole program out of the way and
   // tells the user (kSetAside); kHeld when another program keeps it from
   // being read even after waiting, `read` saying why.

@@ -9,7 +9,7 @@ namespace duviradi {
 enum class DialogKind { kError, kInformation, kConfirmation };
 
 // The code of the button that closed a modal dialog.
-enum class ModalResult { kOk = 1, kCancel = 2, kAbort = 3, kYes = 6, kNo = 7 };
+enum class ModalResult { kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6, kNo = 7 };
 
 struct DialogButton {
   ModalResult modal_result = ModalResult::kOk;

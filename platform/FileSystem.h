@@ -20,9 +20,10 @@ class AppendFile {
 };
 
 // How a file step failed. In use: another program holds the file (a sharing
-// or lock violation, or access denied, which is also what deleting a running
-// program's file gives). Such failures pass.
-enum class FileError { kNone, kInUse, kOther };
+// or lock violation), which passes. Denied: the system doesn't allow it,
+// which waiting doesn't change: a folder this user may not change, or the
+// file of a program that runs (Windows lets it be renamed, not deleted).
+enum class FileError { kNone, kInUse, kDenied, kOther };
 
 // What a file step came to, returned with the step: done, or the kind of
 // failure with the system's text (the file's path in place of any insert).
@@ -32,6 +33,12 @@ struct FileResult {
 
   bool Done() const { return error == FileError::kNone; }
   explicit operator bool() const { return Done(); }
+};
+
+// A program that has a file open, as the system names it.
+struct FileHolder {
+  std::string name;
+  std::uint32_t process_id = 0;
 };
 
 // The first bytes of a file and its whole size.
@@ -67,6 +74,9 @@ class FileSystem {
   // Full paths of the files whose names match `pattern` ("C:\x\a.*.exe",
   // one "*" in the name part).
   virtual std::vector<std::string> FilesMatching(const std::string& pattern) = 0;
+  // The programs that hold any of `paths` open; nothing when the system
+  // can't say, or takes longer than a moment to.
+  virtual std::vector<FileHolder> HoldersOf(const std::vector<std::string>& paths) = 0;
   // Opens for appending, creating the file when missing, shared for reading
   // and writing with other processes. Null when it cannot be opened.
   virtual std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) = 0;

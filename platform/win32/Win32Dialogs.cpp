@@ -27,6 +27,10 @@ std::wstring StandardButtonCaption(ModalResult modal_result) {
       return L"Cancel";
     case ModalResult::kAbort:
       return L"&Abort";
+    case ModalResult::kRetry:
+      return L"&Retry";
+    case ModalResult::kIgnore:
+      return L"&Ignore";
     case ModalResult::kYes:
       return L"&Yes";
     case ModalResult::kNo:
@@ -53,7 +57,8 @@ std::wstring WithAccessKey(std::wstring caption, char key) {
 // The dialog's answer is the pressed button's id: the two sets of values
 // must stay one.
 static_assert(static_cast<int>(ModalResult::kOk) == IDOK && static_cast<int>(ModalResult::kCancel) == IDCANCEL &&
-              static_cast<int>(ModalResult::kAbort) == IDABORT && static_cast<int>(ModalResult::kYes) == IDYES &&
+              static_cast<int>(ModalResult::kAbort) == IDABORT && static_cast<int>(ModalResult::kRetry) == IDRETRY &&
+              static_cast<int>(ModalResult::kIgnore) == IDIGNORE && static_cast<int>(ModalResult::kYes) == IDYES &&
               static_cast<int>(ModalResult::kNo) == IDNO);
 
 using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);

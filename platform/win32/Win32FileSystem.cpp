@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Text.h"
+#include "platform/win32/FileHolders.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
 
@@ -19,8 +20,9 @@ FileError FileErrorOf(DWORD error) {
       return FileError::kNone;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-    case ERROR_ACCESS_DENIED:
       return FileError::kInUse;
+    case ERROR_ACCESS_DENIED:
+      return FileError::kDenied;
     default:
       return FileError::kOther;
   }
@@ -154,6 +156,10 @@ std::vector<std::string> Win32FileSystem::FilesMatching(const std::string& patte
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) found.push_back(directory + Narrow(data.cFileName));
   } while (FindNextFileW(search.Get(), &data));
   return found;
+}
+
+std::vector<FileHolder> Win32FileSystem::HoldersOf(const std::vector<std::string>& paths) {
+  return win32::HoldersOf(paths);
 }
 
 std::unique_ptr<AppendFile> Win32FileSystem::OpenForAppend(const std::string& path) {

@@ -17,11 +17,12 @@ class Win32FileSystem : public FileSystem {
   std::optional<std::string> FolderIdentity(const std::string& path) override;
   std::optional<std::string> FileIdentity(const std::string& path) override;
   std::vector<std::string> FilesMatching(const std::string& pattern) override;
+  std::vector<FileHolder> HoldersOf(const std::vector<std::string>& paths) override;
   std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) override;
 };
 
 // What a system error code means for a file step: kInUse for a hold that
-// passes (sharing or byte-range lock violation, access denied).
+// passes (sharing or byte-range lock violation), kDenied for access denied.
 FileError FileErrorOf(DWORD error);
 
 }  // namespace duviradi::win32

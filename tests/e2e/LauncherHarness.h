@@ -99,6 +99,8 @@ class Sandbox {
   void WriteFile(const std::string& relative, const std::string& content);
   std::string ReadFile(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
+  // The names in a folder, sorted; the whole folder's state at a glance.
+  std::vector<std::string> List(const std::string& relative) const;
   void MakeDirectory(const std::string& relative);
   // Sets the last-write time, in days before now.
   void Age(const std::string& relative, int days);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -24,6 +25,14 @@ class SwapE2eTest : public E2eTest {
   std::vector<std::string> Builds() const {
     return {BuildOf(sandbox.ReadFile(kPending)), BuildOf(sandbox.ReadFile(kCurrent)),
             BuildOf(sandbox.ReadFile(kPrevious))};
+  }
+  // Every program in the build folder, copies moved aside included.
+  std::vector<std::string> Programs() const {
+    std::vector<std::string> programs;
+    for (const std::string& name : sandbox.List("app")) {
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) programs.push_back(name);
+    }
+    return programs;
   }
   std::string Name(const char* relative) const {
     std::string name = sandbox.Path("") + "\\" + relative;
@@ -56,55 +65,66 @@ TEST_F(SwapE2eTest, EveryRowOfTheTableOnRealFiles) {
   }
 }
 
-TEST_F(SwapE2eTest, HeldFilesStopTheSwapLoseNothingAndTheNextStartCompletesIt) {
+// A file held for good (share mode 0) stops the swap with a question:
+// Start current build starts the build in place and keeps every file; Try
+// again, once the holder has let go, puts the new build in place.
+TEST_F(SwapE2eTest, HeldFileAsksAndEitherAnswerLosesNothing) {
   const std::string pending = Name(kPending);
   const std::string current = Name(kCurrent);
   const std::string previous = Name(kPrevious);
   const struct {
     const char* held;
     std::string message_start;
-    std::vector<std::string> after_failure;
   } cases[] = {
-      {kPrevious, "Can't delete \"" + previous + "\"\r", {"new", "cur", "old"}},
-      {kCurrent, "Can't rename \"" + current + "\" to \"" + previous + "\"\r", {"new", "cur", ""}},
-      // Held while it is read: reported before anything moves.
-      {kPending, "Can't rename \"" + pending + "\" to \"" + current + "\"\r", {"new", "cur", "old"}},
+      {kPrevious, "Can't delete \"" + previous + "\"\r"},
+      {kCurrent, "Can't rename \"" + current + "\" to \"" + previous + "\"\r"},
+      // Held while it is read: asked before anything moves.
+      {kPending, "Can't rename \"" + pending + "\" to \"" + current + "\"\r"},
   };
+  const std::vector<std::string> buttons = {"Try again", "Start current build", "Stop"};
   int tried = 0;
   int lost = 0;
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.held);
     for (const char* name : {kPending, kCurrent, kPrevious}) DeleteFileW(win32::Widen(sandbox.Path(name)).c_str());
     Lay(true, true, true);
-    FileHolder holder(sandbox.Path(c.held));
-    ASSERT_TRUE(holder.Holding());
+    // The holder lets go while the user reads the question (a held build
+    // could not be started either).
+    auto held_until_asked = [&](const char* answer) {
+      auto holder = std::make_shared<FileHolder>(sandbox.Path(c.held));
+      EXPECT_TRUE(holder->Holding());
+      return [holder, answer](const DialogSeen& seen) {
+        holder->Release();
+        return PressCaption(answer)(seen);
+      };
+    };
 
-    const LauncherResult failed = sandbox.Run("--nsc");
+    const LauncherResult started_current = sandbox.Run("--nsc", held_until_asked("Start current build"));
     ++tried;
-    ASSERT_EQ(failed.dialogs.size(), 1u) << c.held;
-    const DialogSeen& dialog = failed.dialogs[0].dialog;
+    ASSERT_EQ(started_current.dialogs.size(), 1u);
+    const DialogSeen& dialog = started_current.dialogs[0].dialog;
     EXPECT_EQ(dialog.caption, "Error");
-    EXPECT_EQ(dialog.ButtonCaptions(), std::vector<std::string>{"OK"});
+    EXPECT_EQ(dialog.ButtonCaptions(), buttons);
     const std::string text = dialog.AllText();
     EXPECT_EQ(text.rfind(c.message_start, 0), 0u) << text;
     EXPECT_GT(text.size(), c.message_start.size()) << "no system text: " << text;
-    EXPECT_TRUE(failed.runs.empty());
-    EXPECT_EQ(failed.exit_code, 1u);
-    // Nobody can read the held file: let go of it before looking at the disk.
-    holder.Release();
-    EXPECT_EQ(Builds(), c.after_failure) << c.held;
+    ASSERT_EQ(started_current.runs.size(), 1u);
+    EXPECT_EQ(started_current.runs[0].build, "cur");
+    EXPECT_EQ(started_current.exit_code, 0u);
+    EXPECT_EQ(Builds()[0], "new");
+    EXPECT_EQ(Builds()[1], "cur");
+
+    const LauncherResult retried = sandbox.Run("--nsc", held_until_asked("Try again"));
+    EXPECT_EQ(retried.dialogs.size(), 1u);
+    ASSERT_EQ(retried.runs.size(), 1u);
+    EXPECT_EQ(retried.runs[0].build, "new");
+    EXPECT_EQ(retried.exit_code, 0u);
+    EXPECT_EQ(Builds(), (std::vector<std::string>{"", "new", "cur"}));
     const std::vector<std::string> builds = Builds();
     const std::set<std::string> kept(builds.begin(), builds.end());
     if (kept.count("new") == 0 || kept.count("cur") == 0) ++lost;
-
-    const LauncherResult retried = sandbox.Run("--nsc");
-    EXPECT_TRUE(retried.dialogs.empty()) << c.held;
-    ASSERT_EQ(retried.runs.size(), 1u);
-    EXPECT_EQ(retried.runs[0].build, "new");
-    EXPECT_EQ(Builds(), (std::vector<std::string>{"", "new", "cur"})) << c.held;
   }
   EXPECT_EQ(lost, 0) << "of " << tried << " failure cases";
-  RecordProperty("swap_failure_cases_tried", tried);
-  RecordProperty("swap_failure_cases_losing_a_build", lost);
 }
 
 TEST_F(SwapE2eTest, BuildLeftByTheIdeIsStartedOnRestart) {
@@ -279,11 +299,11 @@ TEST_F(SwapE2eTest, FileHeldForHalfASecondIsWaitedOut) {
   EXPECT_EQ(Builds(), (std::vector<std::string>{"", "new", "cur"}));
 }
 
-TEST_F(SwapE2eTest, FileHeldLongerIsReportedAfterAboutThreeSecondsAndNothingIsLost) {
+TEST_F(SwapE2eTest, FileHeldLongerIsAskedAboutAfterAboutThreeSecondsStopLosesNothing) {
   Lay(true, true, true);
   FileHolder holder(sandbox.Path(kCurrent));
   ASSERT_TRUE(holder.Holding());
-  const LauncherResult result = sandbox.Run("--nsc");
+  const LauncherResult result = sandbox.Run("--nsc", PressCaption("Stop"));
   holder.Release();
   ASSERT_EQ(result.dialogs.size(), 1u);
   EXPECT_EQ(result.dialogs[0].dialog.AllText().rfind("Can't rename \"" + Name(kCurrent) + "\"", 0), 0u);
@@ -293,6 +313,34 @@ TEST_F(SwapE2eTest, FileHeldLongerIsReportedAfterAboutThreeSecondsAndNothingIsLo
   EXPECT_EQ(result.exit_code, 1u);
   EXPECT_TRUE(result.runs.empty());
   EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
+}
+
+// A program holding the previous build for a moment while a swap works (a
+// scanner, a backup) is waited for: no copy is moved aside under a new name
+// to be left behind.
+TEST_F(SwapE2eTest, PreviousBuildHeldDuringASwapLeavesNoCopyBehind) {
+  constexpr int kRounds = 20;
+  Lay(false, true, true);
+  for (int round = 0; round < kRounds; ++round) {
+    const int hold_ms = 300 + round * 2200 / (kRounds - 1);  // 0.3 to 2.5 s
+    SCOPED_TRACE("held " + std::to_string(hold_ms) + " ms");
+    sandbox.InstallIde("", "b" + std::to_string(round), kPending);
+    FileHolder holder(sandbox.Path(kPrevious));
+    ASSERT_TRUE(holder.Holding());
+    std::thread release([&holder, hold_ms] {
+      Sleep(static_cast<DWORD>(hold_ms));
+      holder.Release();
+    });
+    const LauncherResult result = sandbox.Run("--nsc");
+    release.join();
+    EXPECT_TRUE(result.dialogs.empty());
+    ASSERT_EQ(result.runs.size(), 1u);
+    EXPECT_EQ(result.runs[0].build, "b" + std::to_string(round));
+    EXPECT_EQ(Programs(), (std::vector<std::string>{"duviradi.exe", "duviradi.old.exe"}));
+  }
+  const LauncherResult clean = sandbox.Run("--nsc");
+  EXPECT_TRUE(clean.dialogs.empty());
+  EXPECT_EQ(Programs(), (std::vector<std::string>{"duviradi.exe", "duviradi.old.exe"}));
 }
 
 TEST_F(SwapE2eTest, SecondIdeRunningFromThePreviousVersionDoesNotBlockTheUpdate) {
@@ -361,6 +409,8 @@ TEST_F(SwapE2eTest, ReadOnlyBuildsDoNotBlockLaterUpdates) {
     EXPECT_EQ(result.runs[0].build, build);
   }
   EXPECT_EQ(Builds(), (std::vector<std::string>{"", "b3", "b2"}));
+  // Nothing piles up beside them: no copy moved aside, no old build left.
+  EXPECT_EQ(Programs(), (std::vector<std::string>{"duviradi.exe", "duviradi.old.exe"}));
 }
 
 TEST_F(SwapE2eTest, IdeThatAlwaysAsksForARestartIsStoppedByTheUser) {

@@ -154,7 +154,7 @@ FileResult FakeFileSystem::RemoveFile(const std::string& path) {
   if (auto refused = Refused(path)) return *refused;
   if (files_.count(Key(path)) == 0) return Failure(FileError::kOther, "File not found.");
   if (running_.count(Key(path)) != 0 || read_only_.count(Key(path)) != 0) {
-    return Failure(FileError::kInUse, "Access denied.");
+    return Failure(FileError::kDenied, "Access denied.");
   }
   files_.erase(Key(path));
   read_only_.erase(Key(path));
@@ -171,7 +171,7 @@ FileResult FakeFileSystem::RenameFile(const std::string& from, const std::string
   if (source == files_.end()) return Failure(FileError::kOther, "File not found.");
   if (files_.count(Key(to)) != 0) return Failure(FileError::kOther, "File exists.");
   // What Windows answers for a folder in the way.
-  if (directories_.count(Key(to)) != 0) return Failure(FileError::kInUse, "Access denied.");
+  if (directories_.count(Key(to)) != 0) return Failure(FileError::kDenied, "Access denied.");
   File moved = std::move(source->second);
   files_.erase(source);
   files_[Key(to)] = std::move(moved);
@@ -197,6 +197,18 @@ FileResult FakeFileSystem::ReadHead(const std::string& path, std::size_t max_byt
   if (found == files_.end()) return Failure(FileError::kOther, "File not found.");
   head = FileHead{found->second.content.substr(0, max_bytes), found->second.content.size()};
   return {};
+}
+
+std::vector<FileHolder> FakeFileSystem::HoldersOf(const std::vector<std::string>& paths) {
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
+  std::vector<FileHolder> found;
+  for (const std::string& path : paths) {
+    looked_at.push_back("holders " + path);
+    if (const auto holders = holders_.find(Key(path)); holders != holders_.end()) {
+      found.insert(found.end(), holders->second.begin(), holders->second.end());
+    }
+  }
+  return found;
 }
 
 std::vector<std::string> FakeFileSystem::FilesMatching(const std::string& pattern) {

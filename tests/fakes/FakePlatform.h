@@ -64,6 +64,8 @@ class FakeFileSystem : public FileSystem {
   void RunFrom(const std::string& path) { running_.insert(Key(path)); }
   void StopRunning(const std::string& path) { running_.erase(Key(path)); }
   void SetReadOnly(const std::string& path) { read_only_.insert(Key(path)); }
+  // Who the system says holds the file (HoldersOf); a lock is set apart.
+  void HeldBy(const std::string& path, FileHolder holder) { holders_[Key(path)].push_back(std::move(holder)); }
   bool IsReadOnly(const std::string& path) const { return read_only_.count(Key(path)) != 0; }
   // Paths as stored, for comparing the whole state.
   std::map<std::string, std::string> Snapshot() const;
@@ -83,6 +85,7 @@ class FakeFileSystem : public FileSystem {
   std::optional<std::string> FolderIdentity(const std::string& path) override;
   std::optional<std::string> FileIdentity(const std::string& path) override;
   std::vector<std::string> FilesMatching(const std::string& pattern) override;
+  std::vector<FileHolder> HoldersOf(const std::vector<std::string>& paths) override;
   std::unique_ptr<AppendFile> OpenForAppend(const std::string& path) override;
   // What a file opened for appending writes.
   void Append(const std::string& path, const std::string& text);
@@ -119,6 +122,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, FileLock> locked_;
   std::set<std::string> running_;
   std::set<std::string> read_only_;
+  std::map<std::string, std::vector<FileHolder>> holders_;
 };
 
 // Named locks shared by the launchers of one test; each lock a real mutex,

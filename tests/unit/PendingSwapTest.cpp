@@ -149,13 +149,12 @@ TEST_P(SwapFailureTest, ReportsStopsAndLosesNoBuild) {
   fake.files.AddFile(kPrevious, "old");
   fake.files.Lock(c.locked, "Sharing violation.");
 
+  // The question closed: stop.
   EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kAbort);
   ASSERT_EQ(fake.application.dialogs.size(), 1u);
   const Dialog& dialog = fake.application.dialogs[0];
   EXPECT_EQ(dialog.caption, "");
   EXPECT_EQ(dialog.kind, DialogKind::kError);
-  ASSERT_EQ(dialog.buttons.size(), 1u);
-  EXPECT_EQ(dialog.buttons[0].modal_result, ModalResult::kOk);
   EXPECT_EQ(dialog.text, c.message);
   EXPECT_EQ(fake.files.Snapshot(), c.after);
 

@@ -93,6 +93,37 @@ TEST_F(SwapResilienceTest, PreviousInUseSkipsSetAsideNamesItCannotUse) {
   EXPECT_EQ(fake.files.Content("C:\\T\\app/duviradi.old.3.exe"), "old");
 }
 
+// A program that holds the previous build open (a scanner, a copy) lets it
+// go soon: it is waited for, never moved aside under a new name it would
+// leave behind.
+TEST_F(SwapResilienceTest, HeldPreviousBuildIsWaitedForNotMovedAside) {
+  LayAll();
+  fake.files.Lock(kPrevious, "Sharing violation.", FileError::kInUse, 4);
+  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_TRUE(fake.application.dialogs.empty());
+  EXPECT_EQ(fake.files.Snapshot(),
+            (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.exe", "new"},
+                                                {"c:\\t\\app\\duviradi.old.exe", "cur"},
+                                                {"c:\\t\\app\\duviradi.trial", RecordNaming(fake.files, kCurrent)}}));
+}
+
+// Where the folder refuses every rename too, a few names are tried, not a
+// thousand, and the user is asked.
+TEST_F(SwapResilienceTest, RunningPreviousBuildInAFolderThatRefusesRenamesTriesAFewNames) {
+  LayAll();
+  fake.files.RunFrom(kPrevious);
+  fake.files.Lock(kPrevious, "Access denied.", FileError::kDenied);
+  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kAbort);
+  std::size_t asides = 0;
+  for (const std::string& operation : fake.files.operations) {
+    if (operation.rfind("rename " + kPrevious + " -> ", 0) == 0) ++asides;
+  }
+  EXPECT_EQ(asides, static_cast<std::size_t>(kMoveAsideTries));
+  EXPECT_TRUE(fake.clock.sleeps.empty());
+  ASSERT_EQ(fake.application.dialogs.size(), 1u);
+  EXPECT_EQ(fake.application.dialogs[0].text.rfind("Can't delete \"" + kPrevious + "\"\rAccess denied.\r", 0), 0u);
+}
+
 TEST_F(SwapResilienceTest, ScannerOpeningTheNewBuildAtTheLastRenameIsWaitedOut) {
   LayAll();
   bool opened = false;

@@ -264,13 +264,14 @@ TEST(SystemErrorTextTest, TheFilesPathFillsTheInsertAndNoOtherIsLeft) {
 
 // Every hold another program keeps for a moment is waited out alike: a
 // byte-range lock (a backup tool, a database) as much as a sharing one.
-TEST(FileSystemErrorTest, EveryKindOfHoldIsInUse) {
+// Access denied is no hold: a folder this user may not change stays so.
+TEST(FileSystemErrorTest, HoldsAreInUseAccessDeniedIsNot) {
   const struct {
     DWORD error;
     FileError kind;
   } cases[] = {
       {ERROR_SUCCESS, FileError::kNone},         {ERROR_SHARING_VIOLATION, FileError::kInUse},
-      {ERROR_LOCK_VIOLATION, FileError::kInUse}, {ERROR_ACCESS_DENIED, FileError::kInUse},
+      {ERROR_LOCK_VIOLATION, FileError::kInUse}, {ERROR_ACCESS_DENIED, FileError::kDenied},
       {ERROR_FILE_NOT_FOUND, FileError::kOther}, {ERROR_PATH_NOT_FOUND, FileError::kOther},
       {ERROR_ALREADY_EXISTS, FileError::kOther},
   };
@@ -313,6 +314,21 @@ TEST(FileSystemErrorTest, HeldFilesCountAsInUseMissingOnesDoNot) {
   EXPECT_EQ(GetFileAttributesW(Widen(path).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_TRUE(files.RemoveFile(path));
   EXPECT_EQ(files.RemoveFile(path).error, FileError::kOther);
+}
+
+// Where the system names nobody (Wine's Restart Manager never does), the
+// question goes without the line: nothing comes back, and it comes back
+// for a held file, a missing one and none alike.
+TEST(FileHoldersTest, NobodyNamedIsNothing) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string path = Narrow(temp) + "duviradi-unheld-" + std::to_string(GetCurrentProcessId()) + ".exe";
+  CloseHandle(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  Win32FileSystem files;
+  EXPECT_TRUE(files.HoldersOf({path}).empty());
+  EXPECT_TRUE(files.HoldersOf({path + ".missing"}).empty());
+  EXPECT_TRUE(files.HoldersOf({}).empty());
+  DeleteFileW(Widen(path).c_str());
 }
 
 }  // namespace

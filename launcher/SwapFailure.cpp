@@ -1,0 +1,50 @@
+#include "launcher/SwapFailure.h"
+
+#include "base/Text.h"
+#include "base/WindowsPath.h"
+
+namespace duviradi {
+namespace {
+
+// More names make the line longer than the dialog is wide.
+constexpr std::size_t kHoldersNamed = 3;
+
+std::string HolderText(const FileHolder& holder) {
+  const std::string process = "process " + std::to_string(holder.process_id);
+  return holder.name.empty() ? process : holder.name + " (" + process + ")";
+}
+
+}  // namespace
+
+std::string HeldByLine(const std::vector<FileHolder>& holders) {
+  if (holders.empty()) return "";
+  std::string line = "Held by: ";
+  // Named in full up to the limit; one more than the limit would cost as
+  // much room as its count.
+  const std::size_t named = holders.size() <= kHoldersNamed + 1 ? holders.size() : kHoldersNamed;
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i != 0) line += ", ";
+    line += HolderText(holders[i]);
+  }
+  if (named < holders.size()) line += " and " + std::to_string(holders.size() - named) + " more";
+  return line;
+}
+
+Dialog SwapFailureQuestion(const SwapFailure& failure, const std::vector<FileHolder>& holders) {
+  std::string text = failure.message;
+  if (const std::string held_by = HeldByLine(holders); !held_by.empty()) text += "\r" + held_by;
+  if (failure.error == FileError::kDenied && !failure.files.empty()) {
+    std::string folder = WithBackslashes(DirectoryPart(failure.files.front()));
+    if (folder.size() > 1 && folder.back() == '\\' && folder[folder.size() - 2] != ':') folder.pop_back();
+    text += FormatText("\rWindows doesn't let this user change files in \"%s\".", {folder});
+  }
+  return {"",
+          text,
+          DialogKind::kError,
+          {{ModalResult::kRetry, "Try again", 't'},
+           {ModalResult::kIgnore, "Start current build", 'c'},
+           {ModalResult::kAbort, "Stop", 's'}},
+          ModalResult::kRetry};
+}
+
+}  // namespace duviradi
