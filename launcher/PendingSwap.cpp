@@ -134,6 +134,9 @@ SwapOutcome PendingSwap::Run(const std::string& directory) {
   // Which file the pending build is, so that this launcher knows it again if
   // another one puts it in place while this one waits for the folder.
   const bool pending_seen = files_.FileExists(pending);
+  if (!pending_seen && files_.DirectoryExists(pending) && debug_line_) {
+    debug_line_(FormatText("\"%s\" is a folder, not a new build: nothing is put in place", {pending}));
+  }
   std::optional<std::string> pending_build;
   if (pending_seen) {
     pending_build = files_.FileIdentity(pending);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
@@ -234,19 +235,37 @@ int Rounds() {
   return length > 0 && length < 16 ? std::stoi(std::wstring(value, length)) : 3;
 }
 
-// A build script that links its output as the pending build: the entry is
-// the current build itself. The current build starts, nothing is asked,
-// and every file stays, the real previous build included.
-TEST_F(SwapE2eTest, PendingHardLinkToTheCurrentBuildIsNotSwapped) {
-  Lay(false, true, true);
-  ASSERT_TRUE(CreateHardLinkW(win32::Widen(sandbox.Path(kPending)).c_str(),
-                              win32::Widen(sandbox.Path(kCurrent)).c_str(), nullptr));
-  const LauncherResult result = sandbox.Run("--nsc");
-  EXPECT_TRUE(result.dialogs.empty());
-  EXPECT_EQ(result.exit_code, 0u);
-  ASSERT_EQ(result.runs.size(), 1u);
-  EXPECT_EQ(result.runs[0].build, "cur");
-  EXPECT_EQ(Builds(), (std::vector<std::string>{"cur", "cur", "old"}));
+// A build script that links its output as the pending build (the entry is
+// the current build itself), or a folder under the pending name: no new
+// build. The current build starts, nothing is asked, and every file stays,
+// the real previous build included. (A symbolic link is judged by the file it leads to, as a hard link is;
+// Wine's CreateSymbolicLinkW makes nothing, so it has no row here.)
+TEST_F(SwapE2eTest, PendingEntryThatIsNoNewBuildIsNotSwapped) {
+  const std::wstring pending = win32::Widen(sandbox.Path(kPending));
+  const std::wstring current = win32::Widen(sandbox.Path(kCurrent));
+  const struct {
+    const char* name;
+    std::function<bool()> make;
+    const char* pending_after;
+  } cases[] = {
+      {"hard link", [&] { return CreateHardLinkW(pending.c_str(), current.c_str(), nullptr) != FALSE; }, "cur"},
+      {"folder", [&] { return CreateDirectoryW(pending.c_str(), nullptr) != FALSE; }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {kCurrent, kPrevious}) DeleteFileW(win32::Widen(sandbox.Path(name)).c_str());
+    DeleteFileW(pending.c_str());
+    RemoveDirectoryW(pending.c_str());
+    Lay(false, true, true);
+    ASSERT_TRUE(c.make()) << GetLastError();
+    const LauncherResult result = sandbox.Run("--nsc");
+    EXPECT_TRUE(result.dialogs.empty());
+    EXPECT_EQ(result.exit_code, 0u);
+    ASSERT_EQ(result.runs.size(), 1u);
+    EXPECT_EQ(result.runs[0].build, "cur");
+    EXPECT_EQ(Builds(), (std::vector<std::string>{c.pending_after, "cur", "old"}));
+    EXPECT_EQ(Programs(), (std::vector<std::string>{"duviradi.exe", "duviradi.new.exe", "duviradi.old.exe"}));
+  }
 }
 
 TEST_F(SwapE2eTest, SixLaunchersAtOnceSwapOnceAndAllStartTheNewBuild) {

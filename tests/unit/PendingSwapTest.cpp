@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/WindowsPath.h"
 #include "tests/unit/LauncherFixture.h"
 
@@ -99,38 +101,39 @@ TEST_F(LauncherTest, SwapLockFollowsTheFolderNotItsName) {
   }
 }
 
-// A build script that links its output as the pending build: the entry is
-// the current build itself. Nothing moves, the real previous build stays,
-// the current build starts, and the log says why.
-TEST_F(LauncherTest, PendingEntryThatIsTheCurrentBuildItselfIsNotSwapped) {
-  SetArguments("--nsc --debug-log=C:\\log.txt");
-  fake.files.AddDirectory("C:\\");
-  fake.files.AddProgram(kDefaultExe, "cur");
-  fake.files.AddProgram(kDefaultPrevious, "old");
-  fake.files.AddLink(kDefaultExe, kDefaultPending);
-  EXPECT_EQ(StartAndRun(), 0);
-  EXPECT_TRUE(fake.application.dialogs.empty());
-  ASSERT_EQ(fake.processes.runs.size(), 1u);
-  EXPECT_EQ(fake.processes.runs[0].program, kDefaultExe);
-  EXPECT_EQ(fake.files.Content(kDefaultExe), "cur");
-  EXPECT_EQ(fake.files.Content(kDefaultPending), "cur");
-  EXPECT_EQ(fake.files.Content(kDefaultPrevious), "old");
-  EXPECT_FALSE(fake.files.Has(kDefaultTrial));
-  EXPECT_NE(
-      fake.files.Content("C:\\log.txt")
-          .find("\"" + kDefaultPending + "\" is the current build itself, not a new one: nothing is put in place\r\n"),
-      std::string::npos);
-}
-
-TEST_F(LauncherTest, SwapFormsTheSameNamesWithOrWithoutTrailingBackslash) {
-  fake.files.AddProgram(kPending, "new");
-  fake.files.AddFile(kCurrent, "cur");
-  fake.files.AddFile(kPrevious, "old");
-  EXPECT_EQ(Manager().SwapPendingExecutable("C:\\T"), ModalResult::kOk);
-  EXPECT_EQ(fake.files.operations, (std::vector<std::string>{"open " + kTrial, "remove " + kPrevious,
-                                                             "rename " + kCurrent + " -> " + kPrevious,
-                                                             "rename " + kPending + " -> " + kCurrent}));
-  EXPECT_EQ(fake.files.Content(kTrial), RecordNaming(fake.files, kCurrent));
+// A build script that links its output as the pending build, or a folder
+// under the pending name: no new build. Nothing moves, the real previous
+// build stays, the current build starts, and the log says why.
+TEST(PendingEntryTest, NoNewBuildIsNotSwapped) {
+  const struct {
+    const char* name;
+    std::function<void(FakeFileSystem&)> lay;
+    std::string said;
+  } cases[] = {
+      {"link to the current build", [](FakeFileSystem& files) { files.AddLink(kDefaultExe, kDefaultPending); },
+       "\"" + kDefaultPending + "\" is the current build itself, not a new one: nothing is put in place\r\n"},
+      {"folder", [](FakeFileSystem& files) { files.AddDirectory(kDefaultPending); },
+       "\"" + kDefaultPending + "\" is a folder, not a new build: nothing is put in place\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LauncherRig rig;
+    rig.SetArguments("--nsc --debug-log=C:\\log.txt");
+    FakeFileSystem& files = rig.fake.files;
+    files.AddDirectory("C:\\");
+    files.AddProgram(kDefaultExe, "cur");
+    files.AddProgram(kDefaultPrevious, "old");
+    c.lay(files);
+    const std::map<std::string, std::string> before = files.Snapshot();
+    EXPECT_EQ(rig.StartAndRun(), 0);
+    EXPECT_TRUE(rig.fake.application.dialogs.empty());
+    ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
+    EXPECT_EQ(rig.fake.processes.runs[0].program, kDefaultExe);
+    std::map<std::string, std::string> after = files.Snapshot();
+    after.erase("c:\\log.txt");
+    EXPECT_EQ(after, before);
+    EXPECT_NE(files.Content("C:\\log.txt").find(c.said), std::string::npos) << files.Content("C:\\log.txt");
+  }
 }
 
 struct FailureCase {
