@@ -34,9 +34,10 @@ Dialog SwapFailureQuestion(const SwapFailure& failure, const std::vector<FileHol
   std::string text = failure.message;
   if (const std::string held_by = HeldByLine(holders); !held_by.empty()) text += "\r" + held_by;
   if (failure.error == FileError::kDenied && !failure.files.empty()) {
-    std::string folder = WithBackslashes(DirectoryPart(failure.files.front()));
-    if (folder.size() > 1 && folder.back() == '\\' && folder[folder.size() - 2] != ':') folder.pop_back();
-    text += FormatText("\rWindows doesn't let this user change files in \"%s\".", {folder});
+    // The builds live in a subfolder: its part always ends in a separator.
+    const std::string folder = WithBackslashes(DirectoryPart(failure.files.front()));
+    text += FormatText("\rWindows doesn't let this user change files in \"%s\".",
+                       {std::string_view(folder).substr(0, folder.size() - 1)});
   }
   return {"",
           text,

@@ -101,6 +101,42 @@ TEST_F(SwapQuestionTest, EachAnswerStartsTheRightBuildAndLosesNone) {
   }
 }
 
+// The build started instead of the new one is no new build: when it then
+// fails at once, nobody offers to go back from it, and the log says the new
+// build waits.
+TEST_F(SwapQuestionTest, BuildStartedInsteadIsNotOnTrial) {
+  const struct {
+    const char* name;
+    ModalResult answer;
+    bool pending_removed_meanwhile;
+  } cases[] = {
+      {"start current build", ModalResult::kIgnore, false},
+      {"try again after the new build was removed", ModalResult::kRetry, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LauncherRig rig;
+    rig.SetArguments("--nsc --debug-log=C:\\log.txt");
+    rig.fake.files.AddDirectory("C:\\");
+    Lay(rig);
+    rig.fake.files.Lock(kDefaultPrevious, "Sharing violation.");
+    rig.fake.application.while_asking = [&](const Dialog&) {
+      rig.fake.files.Unlock(kDefaultPrevious);
+      if (c.pending_removed_meanwhile) rig.fake.files.RemoveFile(kDefaultPending);
+    };
+    rig.fake.application.answers = {c.answer};
+    rig.fake.processes.exit_statuses = {0xC0000005u};
+    rig.StartAndRun();
+    ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
+    for (const Dialog& dialog : rig.fake.application.dialogs) EXPECT_NE(dialog.caption, "New build failed");
+    EXPECT_EQ(ContentOrEmpty(rig, kDefaultExe), "cur");
+    EXPECT_EQ(ContentOrEmpty(rig, kDefaultPrevious), "old");
+    EXPECT_FALSE(rig.fake.files.Has(kDefaultTrial));
+    const std::string said = "Starting the build in place; \"" + kDefaultPending + "\" stays pending";
+    EXPECT_EQ(rig.fake.files.Content("C:\\log.txt").find(said) != std::string::npos, !c.pending_removed_meanwhile);
+  }
+}
+
 TEST_F(SwapQuestionTest, TryAgainWhileStillHeldAsksAgain) {
   LauncherRig rig;
   Lay(rig);

@@ -124,6 +124,21 @@ TEST_F(SwapResilienceTest, RunningPreviousBuildInAFolderThatRefusesRenamesTriesA
   EXPECT_EQ(fake.application.dialogs[0].text.rfind("Can't delete \"" + kPrevious + "\"\rAccess denied.\r", 0), 0u);
 }
 
+// Copies moved aside earlier that still run (IDE windows of older builds)
+// keep their names, however many they are; the next free name is used.
+TEST_F(SwapResilienceTest, ManyCopiesStillRunningAreSteppedOver) {
+  LayAll();
+  for (int number = 1; number <= kMoveAsideTries + 1; ++number) {
+    fake.files.AddProgram(MovedAsideName(kPrevious, number), "older" + std::to_string(number));
+    fake.files.RunFrom(MovedAsideName(kPrevious, number));
+  }
+  fake.files.RunFrom(kPrevious);
+  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_TRUE(fake.application.dialogs.empty());
+  EXPECT_EQ(fake.files.Content(MovedAsideName(kPrevious, kMoveAsideTries + 2)), "old");
+  EXPECT_EQ(fake.files.Content(MovedAsideName(kPrevious, 1)), "older1");
+}
+
 TEST_F(SwapResilienceTest, ScannerOpeningTheNewBuildAtTheLastRenameIsWaitedOut) {
   LayAll();
   bool opened = false;
