@@ -153,6 +153,20 @@ int main() {
       std::string file;
       words >> file;
       std::ofstream(Widen(file).c_str(), std::ios::binary) << ModulesOf(ParentProcessId());
+    } else if (action == "thread") {
+      // The id of the IDE's first thread, for a test that looks for it after the end.
+      std::string file;
+      words >> file;
+      std::ofstream(Widen(file).c_str()) << GetCurrentThreadId();
+    } else if (action == "semaphore") {
+      // Whether a handle value names an inherited semaphore here: its count
+      // before this release, or "none".
+      unsigned long long value = 0;
+      std::string file;
+      words >> value >> file;
+      LONG count = 0;
+      const bool released = ReleaseSemaphore(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(value)), 1, &count);
+      std::ofstream(Widen(file).c_str()) << (released ? std::to_string(count) : "none");
     } else if (action == "broadcast") {
       SendMessageW(HWND_BROADCAST, WM_NULL, 0, 0);
     } else if (action == "log") {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/win32/Text.h"
+#include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32Processes.h"
 #include "tests/e2e/BuildMarker.h"
 #include "tests/support/WinePath.h"
@@ -92,6 +93,52 @@ TEST_F(ProcessesTest, ProgramNamedIsTheOneThatRunsEvenWhereAShorterNameExists) {
   EXPECT_EQ(command_line, named + " --x");
   for (const std::string& path : {shorter, named, record}) DeleteFileW(Widen(path).c_str());
   RemoveDirectoryW(Widen(folder).c_str());
+}
+
+// Each start leaves nothing open once the IDE has ended and been waited
+// for: a handle kept to its first thread would keep that thread's object
+// (and one handle more per restart) for as long as the launcher runs.
+TEST_F(ProcessesTest, EndedIdeLeavesNoHandleToItsThread) {
+  const std::string ide = testkit::WinePath(DUVIRADI_FAKE_IDE_EXE);
+  const std::string thread_file = script_ + ".thread";
+  Script("0 thread " + thread_file);
+  {
+    auto child = processes.Start(ide, ide);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->WaitForExit(), 0u);
+  }
+  DWORD thread_id = 0;
+  std::ifstream(Widen(thread_file).c_str()) >> thread_id;
+  DeleteFileW(Widen(thread_file).c_str());
+  ASSERT_NE(thread_id, 0u);
+  const UniqueHandle thread(OpenThread(SYNCHRONIZE, FALSE, thread_id));
+  EXPECT_FALSE(thread) << "the IDE's first thread is still known";
+}
+
+// The IDE inherits what its caller handed down as inheritable, and nothing
+// the launcher opened for itself: every handle of its own (the folder's
+// lock among them) is made without inheritance.
+TEST_F(ProcessesTest, IdeInheritsOnlyWhatWasMadeInheritable) {
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  const UniqueHandle handed(CreateSemaphoreW(&inheritable, 5, 100, nullptr));
+  const UniqueHandle own(CreateSemaphoreW(nullptr, 7, 100, nullptr));
+  ASSERT_TRUE(handed && own);
+  const std::string ide = testkit::WinePath(DUVIRADI_FAKE_IDE_EXE);
+  const struct {
+    HANDLE handle;
+    const char* seen;
+  } cases[] = {{handed.Get(), "5"}, {own.Get(), "none"}};
+  for (const auto& c : cases) {
+    const std::string seen_file = script_ + ".seen";
+    Script("0 semaphore " + std::to_string(reinterpret_cast<std::uintptr_t>(c.handle)) + " " + seen_file);
+    auto child = processes.Start(ide, ide);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->WaitForExit(), 0u);
+    std::string seen;
+    std::ifstream(Widen(seen_file).c_str()) >> seen;
+    DeleteFileW(Widen(seen_file).c_str());
+    EXPECT_EQ(seen, c.seen);
+  }
 }
 
 TEST_F(ProcessesTest, UnstartableProgramRaisesTheSystemsReason) {
