@@ -36,6 +36,7 @@ else()
 endif()
 
 find_program(OSSLSIGNCODE osslsigncode REQUIRED)
+file(REMOVE "${CPACK_PACKAGE_DIRECTORY}/signing-failure.txt")
 file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*.exe")
 if(NOT programs)
   message(FATAL_ERROR "signing: no program staged under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
@@ -46,6 +47,9 @@ foreach(program IN LISTS programs)
                   RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE said)
   if(failed)
     file(REMOVE "${program}.signed")
+    # Kept for scripts/release, which says it last: CPack's own closing
+    # words ("Problem compressing the directory") say nothing of the cause.
+    file(WRITE "${CPACK_PACKAGE_DIRECTORY}/signing-failure.txt" "${said}")
     message(FATAL_ERROR "signing ${program} failed:\n${said}")
   endif()
   file(RENAME "${program}.signed" "${program}")
