@@ -9,10 +9,32 @@
 #                                the key's URI on the token (with DUVIRADI_SIGN_CERT)
 #   DUVIRADI_SIGN_PASSWORD_FILE  the key's password, where it has one
 #   DUVIRADI_SIGN_TIMESTAMP_URL  an RFC 3161 time-stamping server (optional)
+#   DUVIRADI_SIGN_ATTACH         instead of a key: a published detached signature
+#                                to put on the program (checking a release)
 #
 # Without a time-stamping server the signature carries the source's time,
 # so that signing one program twice with one key gives the same bytes.
 include(${CPACK_DUVIRADI_SOURCE_DIR}/cmake/SourceTime.cmake)
+
+# Checking a release: a detached signature of the published program is put
+# on this build's program instead of signing it, so that the whole zip can
+# be compared with the published one.
+if(NOT "$ENV{DUVIRADI_SIGN_ATTACH}" STREQUAL "")
+  find_program(OSSLSIGNCODE osslsigncode REQUIRED)
+  file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*.exe")
+  foreach(program IN LISTS programs)
+    execute_process(COMMAND "${OSSLSIGNCODE}" attach-signature -sigin "$ENV{DUVIRADI_SIGN_ATTACH}"
+                            -in "${program}" -out "${program}.signed"
+                    OUTPUT_VARIABLE said ERROR_VARIABLE said)
+    # Its status says whether the system trusts the signer, not whether it
+    # was attached: the file it writes is what counts.
+    if(NOT EXISTS "${program}.signed")
+      message(FATAL_ERROR "attaching $ENV{DUVIRADI_SIGN_ATTACH} to ${program} failed:\n${said}")
+    endif()
+    file(RENAME "${program}.signed" "${program}")
+  endforeach()
+  return()
+endif()
 
 set(credentials)
 if(NOT "$ENV{DUVIRADI_SIGN_PKCS12}" STREQUAL "")

@@ -27,9 +27,11 @@ bool IsMovedAsideName(const std::string& path, const std::string& name) {
 template <class Attempt>
 FileResult PatientFiles::Patiently(Attempt attempt) {
   FileResult result = attempt();
-  for (const std::uint32_t pause : kInUsePausesMs) {
-    if (result.error != FileError::kInUse) break;
-    clock_.Pause(pause);
+  for (std::size_t i = 0; i < kInUsePausesMs.size(); ++i) {
+    const bool passes =
+        result.error == FileError::kInUse || (result.error == FileError::kDenied && i < kDeniedPauses);
+    if (!passes) break;
+    clock_.Pause(kInUsePausesMs[i]);
     result = attempt();
   }
   return result;

@@ -3,8 +3,8 @@
 // File steps of the swap that wait out what passes: a virus scanner holding
 // a new executable for a moment, a build tool closing its output. A step
 // that fails because the file is in use is tried again after growing pauses
-// (the launcher's windows keep answering meanwhile); any other failure is
-// final at once.
+// (the launcher's windows keep answering meanwhile), one that is denied only
+// briefly; any other failure is final at once.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +17,10 @@ namespace duviradi {
 
 // 50 ms, doubling: about 3 s in all before a failure is reported.
 inline constexpr std::array<std::uint32_t, 6> kInUsePausesMs = {50, 100, 200, 400, 800, 1600};
+// Access denied is mostly for good (a folder this user may not change), but
+// a program's file also refuses a rename for a moment while the program
+// starts or ends: the first pauses only, about a third of a second.
+inline constexpr std::size_t kDeniedPauses = 3;
 // Free names tried for a running program's file before giving up.
 inline constexpr int kMoveAsideTries = 8;
 

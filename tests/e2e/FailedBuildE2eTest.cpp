@@ -226,7 +226,7 @@ TEST_F(FailedBuildE2eTest, ThreeLaunchersAtOnceAgainstACrashingBuildNeverEndSile
     EXPECT_EQ(result.exit_codes, std::vector<std::uint32_t>(3, 0));
     EXPECT_GE(result.DialogCount(), 1u);
     for (const auto& seen : result.dialogs) {
-      for (const DialogSeen& dialog : seen) EXPECT_EQ(dialog.caption, "New build failed");
+      for (const DialogSeen& dialog : seen) EXPECT_EQ(dialog.caption, "New build failed") << dialog.AllText();
     }
     // Every launcher ends with one run of the working build.
     const auto working_runs =

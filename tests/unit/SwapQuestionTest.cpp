@@ -154,14 +154,14 @@ TEST_F(SwapQuestionTest, TryAgainWhileStillHeldAsksAgain) {
   EXPECT_EQ(ContentOrEmpty(rig, kDefaultPending), "new");
 }
 
-TEST_F(SwapQuestionTest, InUseIsWaitedOutAndNamesItsHoldersDeniedIsAskedAtOnceAndSaysSo) {
+TEST_F(SwapQuestionTest, InUseIsWaitedOutAndNamesItsHoldersDeniedIsAskedSoonAndSaysSo) {
   const struct {
     const Kind& kind;
     std::size_t pauses;
     std::string added;  // what follows the system's text
   } cases[] = {
       {kInUseForGood, kInUsePausesMs.size(), "\rHeld by: Scanner (process 42)"},
-      {kDenied, 0, "\rWindows doesn't let this user change files in \"" + kAppFolder + "\"."},
+      {kDenied, kDeniedPauses, "\rWindows doesn't let this user change files in \"" + kAppFolder + "\"."},
       {kNotFound, 0, ""},
   };
   for (const auto& c : cases) {
