@@ -36,12 +36,6 @@ inline constexpr std::int32_t kPauseOptionMs = 2500;
 inline constexpr std::uint32_t kFreshBuildFailureMs = 10000;
 inline constexpr std::uint32_t kWindowsErrorStatus = 0xC0000000u;
 
-// Why the IDE could not be started.
-struct StartFailure {
-  std::string reason;  // the system's, one line
-  ProcessStartError::Cause cause = ProcessStartError::Cause::kProgram;
-};
-
 // How one run of the IDE went.
 struct RunOutcome {
   std::optional<StartFailure> start_failure;  // nothing: it started

@@ -9,12 +9,10 @@ TCorvaneProcess::TCorvaneProcess(Processes& processes, Clock& clock, const std::
 TCorvaneProcess::~TCorvaneProcess() = default;
 
 std::optional<StartFailure> TCorvaneProcess::Launch() {
-  try {
-    ChildProcess = processes_.Start(executable_path_, command_line_);
-    started_tick_ = clock_.TickCount();
-  } catch (const ProcessStartError& error) {
-    return StartFailure{error.what(), error.WhatFailed()};
-  }
+  StartResult started = processes_.Start(executable_path_, command_line_);
+  if (started.failure) return started.failure;
+  ChildProcess = std::move(started.process);
+  started_tick_ = clock_.TickCount();
   clock_.Pause(kStartPauseMs);
   if (OnStarted) OnStarted(*this);
   return std::nullopt;

@@ -137,7 +137,7 @@ std::optional<std::string> EarlyCrash(const RunOutcome& run) {
 // no fault of the build: another would fail the same way.
 std::optional<std::string> WhatWentWrongOnTrial(const RunOutcome& run) {
   if (run.start_failure) {
-    if (run.start_failure->cause == ProcessStartError::Cause::kCommandLine) return std::nullopt;
+    if (run.start_failure->cause == StartFailure::Cause::kCommandLine) return std::nullopt;
     return "could not be started (" + run.start_failure->reason + ")";
   }
   return EarlyCrash(run);
@@ -229,11 +229,11 @@ int TCorvaneManager::Run() {
     } else if (!run.start_failure && run.lifetime_ms >= kFreshBuildFailureMs) {
       EndTrial(directory);
     }
-    // The IDE could not be started: reported at the program's one boundary.
     if (run.start_failure) {
-      throw ProcessStartError(
-          FormatText("Can't start the DuvirADI executable \"%s\"\r", {ExecutablePath}) + run.start_failure->reason,
-          run.start_failure->cause);
+      ShowErrorDialog(platform_.dialogs, "Error",
+                      FormatText("Can't start the DuvirADI executable \"%s\"\r", {ExecutablePath}) +
+                          run.start_failure->reason);
+      return Finish(kFailureExitStatus);
     }
     // A crash at the start with no way back offered is never a silent end.
     if (const auto crash = EarlyCrash(run)) {

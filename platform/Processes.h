@@ -3,24 +3,18 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace duviradi {
 
-// Raised when the IDE cannot be started; the text is for the user. The
-// cause tells a program that can't run from a command line Windows refuses
-// (a user opening thousands of files), which no other build would mend.
-class ProcessStartError : public std::runtime_error {
- public:
+// Why a program could not be started; the reason is the system's, for the
+// user: one line, no line end. The cause tells a program that can't run
+// from a command line Windows refuses (a user opening thousands of files),
+// which no other build would mend.
+struct StartFailure {
   enum class Cause { kProgram, kCommandLine };
-
-  explicit ProcessStartError(const std::string& text, Cause cause = Cause::kProgram)
-      : std::runtime_error(text), cause_(cause) {}
-  Cause WhatFailed() const { return cause_; }
-
- private:
-  Cause cause_;
+  std::string reason;
+  Cause cause = Cause::kProgram;
 };
 
 class RunningProcess {
@@ -31,15 +25,20 @@ class RunningProcess {
   virtual std::optional<std::uint32_t> WaitForExit() = 0;
 };
 
+// A start: the running program, or why it did not start.
+struct StartResult {
+  std::unique_ptr<RunningProcess> process;
+  std::optional<StartFailure> failure;
+};
+
 class Processes {
  public:
   virtual ~Processes() = default;
   // Starts a program shown normally, inheriting environment, current
-  // directory and handles. Throws ProcessStartError with the system's
-  // reason: one line, no line end.
-  // `program` is the file that runs, exactly that one; the command line,
-  // program included, is passed on exactly as given.
-  virtual std::unique_ptr<RunningProcess> Start(const std::string& program, const std::string& command_line) = 0;
+  // directory and the handles made inheritable. `program` is the file that
+  // runs, exactly that one; the command line, program included, is passed
+  // on exactly as given.
+  virtual StartResult Start(const std::string& program, const std::string& command_line) = 0;
   // Returns at once when the process cannot be opened.
   virtual void WaitForProcessExit(std::int32_t process_id) = 0;
 };

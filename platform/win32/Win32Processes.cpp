@@ -29,13 +29,14 @@ class Win32RunningProcess : public RunningProcess {
 
 }  // namespace
 
-std::unique_ptr<RunningProcess> Win32Processes::Start(const std::string& program, const std::string& command_line) {
+StartResult Win32Processes::Start(const std::string& program, const std::string& command_line) {
   std::wstring writable = Widen(command_line);
   // Counted here, where the text becomes UTF-16, rather than guessed before.
   if (writable.size() > kMaxCommandLineLength) {
-    throw ProcessStartError("Its command line is " + std::to_string(writable.size()) +
-                            " characters long; Windows accepts at most " + std::to_string(kMaxCommandLineLength) + ".",
-                            ProcessStartError::Cause::kCommandLine);
+    return {nullptr, StartFailure{"Its command line is " + std::to_string(writable.size()) +
+                                      " characters long; Windows accepts at most " +
+                                      std::to_string(kMaxCommandLineLength) + ".",
+                                  StartFailure::Cause::kCommandLine}};
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -49,11 +50,11 @@ std::unique_ptr<RunningProcess> Win32Processes::Start(const std::string& program
   const std::wstring application = Widen(program);
   if (!CreateProcessW(application.c_str(), writable.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
                       nullptr, &startup, &info)) {
-    throw ProcessStartError(SystemErrorText(GetLastError(), program));
+    return {nullptr, StartFailure{SystemErrorText(GetLastError(), program)}};
   }
   // The launcher never touches the IDE's first thread: its handle goes at once.
   const UniqueHandle thread(info.hThread);
-  return std::make_unique<Win32RunningProcess>(failures_, UniqueHandle(info.hProcess));
+  return {std::make_unique<Win32RunningProcess>(failures_, UniqueHandle(info.hProcess)), std::nullopt};
 }
 
 void Win32Processes::WaitForProcessExit(std::int32_t process_id) {

@@ -10,7 +10,7 @@ namespace duviradi::win32 {
 class Win32Processes : public Processes {
  public:
   explicit Win32Processes(CallbackFailures& failures) : failures_(failures) {}
-  std::unique_ptr<RunningProcess> Start(const std::string& program, const std::string& command_line) override;
+  StartResult Start(const std::string& program, const std::string& command_line) override;
   void WaitForProcessExit(std::int32_t process_id) override;
 
  private:

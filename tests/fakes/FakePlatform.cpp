@@ -304,11 +304,11 @@ std::string FakeRegionalFormats::LongTimeText(const FileTime& time) {
   return TwoDigits(time.hour) + ":" + TwoDigits(time.minute) + ":" + TwoDigits(time.second);
 }
 
-std::unique_ptr<RunningProcess> FakeProcesses::Start(const std::string& program, const std::string& command_line) {
+StartResult FakeProcesses::Start(const std::string& program, const std::string& command_line) {
   if (start_error) {
     const std::string reason = *start_error;
     start_error.reset();
-    throw ProcessStartError(reason, start_error_cause);
+    return {nullptr, StartFailure{reason, start_error_cause}};
   }
   // The status is the started build's, decided before anything else happens.
   std::optional<std::uint32_t> status = 0;
@@ -320,7 +320,7 @@ std::unique_ptr<RunningProcess> FakeProcesses::Start(const std::string& program,
   }
   runs.push_back({program, command_line, clock_.ticks});
   if (on_start) on_start();
-  return std::make_unique<FakeRunningProcess>(status, on_wait);
+  return {std::make_unique<FakeRunningProcess>(status, on_wait), std::nullopt};
 }
 
 void FakeClock::Pause(std::uint32_t milliseconds) {

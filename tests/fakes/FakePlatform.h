@@ -193,13 +193,13 @@ class FakeProcesses : public Processes {
   // broken build crashes whichever launcher starts it).
   std::function<std::optional<std::uint32_t>(const std::string& program)> exit_status_of;
   std::optional<std::string> start_error;  // the next start fails with this reason
-  ProcessStartError::Cause start_error_cause = ProcessStartError::Cause::kProgram;
+  StartFailure::Cause start_error_cause = StartFailure::Cause::kProgram;
   std::vector<Run> runs;
   std::vector<std::int32_t> awaited_processes;
   std::function<void()> on_start;  // called as each child starts
   std::function<void()> on_wait;   // called while the launcher waits for a child's end
 
-  std::unique_ptr<RunningProcess> Start(const std::string& program, const std::string& command_line) override;
+  StartResult Start(const std::string& program, const std::string& command_line) override;
   void WaitForProcessExit(std::int32_t process_id) override { awaited_processes.push_back(process_id); }
 
  private:

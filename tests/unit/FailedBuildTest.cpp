@@ -239,8 +239,9 @@ TEST(FailedBuildRowsTest, WithoutATrialOrAPreviousBuildACrashIsReported) {
     rig.fake.processes.exit_statuses = {0xC0000005u};
     if (c.start_fails) {
       rig.fake.processes.start_error = "Bad EXE format.";
-      EXPECT_THROW(rig.StartAndRun(), ProcessStartError);
-      EXPECT_TRUE(rig.fake.application.dialogs.empty());
+      EXPECT_EQ(rig.StartAndRun(), 1);
+      ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
+      EXPECT_EQ(rig.fake.application.dialogs[0].text.rfind("Can't start the DuvirADI executable", 0), 0u);
       continue;
     }
     EXPECT_EQ(rig.StartAndRun(), 1);
@@ -340,10 +341,10 @@ TEST(FailedBuildRowsTest, PreviousBuildPutBackIsNotOnTrial) {
     bool start_fails;  // the previous build can't be started either
     int exit_status;
     std::size_t runs;
-    std::size_t dialogs;  // the question, and the report of a crash
+    std::size_t dialogs;  // the question, and the report of a crash or of the start that failed
   } cases[] = {
       {"restarts, then crashes", false, 1, 3, 2},
-      {"can't start", true, 1, 1, 1},
+      {"can't start", true, 1, 1, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -354,11 +355,7 @@ TEST(FailedBuildRowsTest, PreviousBuildPutBackIsNotOnTrial) {
       if (c.start_fails && rig.fake.processes.runs.size() == 1) rig.fake.processes.start_error = "Access denied.";
     };
     rig.fake.application.answers = {ModalResult::kYes, ModalResult::kYes};
-    if (c.start_fails) {
-      EXPECT_THROW(rig.StartAndRun(), ProcessStartError);
-    } else {
-      EXPECT_EQ(rig.StartAndRun(), c.exit_status);
-    }
+    EXPECT_EQ(rig.StartAndRun(), c.start_fails ? 1 : c.exit_status);
     ASSERT_EQ(rig.fake.application.dialogs.size(), c.dialogs);
     EXPECT_EQ(rig.fake.application.dialogs[0].caption, "New build failed");
     EXPECT_EQ(rig.fake.processes.runs.size(), c.runs);
@@ -370,16 +367,13 @@ TEST(FailedBuildRowsTest, PreviousBuildPutBackIsNotOnTrial) {
 // files): no build would start with it, so the new one is not blamed.
 TEST_F(FailedBuildTest, CommandLineTooLongIsReportedAsItIsAndMovesNothing) {
   fake.processes.start_error = "Its command line is 32767 characters long; Windows accepts at most 32766.";
-  fake.processes.start_error_cause = ProcessStartError::Cause::kCommandLine;
-  try {
-    StartAndRun();
-    ADD_FAILURE() << "the start's failure was not raised";
-  } catch (const ProcessStartError& error) {
-    EXPECT_EQ(std::string(error.what()), "Can't start the DuvirADI executable \"" + kDefaultExe +
-                                             "\"\rIts command line is 32767 characters long; Windows accepts at "
-                                             "most 32766.");
-  }
-  EXPECT_TRUE(fake.application.dialogs.empty());
+  fake.processes.start_error_cause = StartFailure::Cause::kCommandLine;
+  EXPECT_EQ(StartAndRun(), 1);
+  ASSERT_EQ(fake.application.dialogs.size(), 1u);
+  EXPECT_EQ(fake.application.dialogs[0].caption, "Error");
+  EXPECT_EQ(fake.application.dialogs[0].text, "Can't start the DuvirADI executable \"" + kDefaultExe +
+                                                  "\"\rIts command line is 32767 characters long; Windows accepts at "
+                                                  "most 32766.");
   EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
 }
 

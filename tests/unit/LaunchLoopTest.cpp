@@ -173,17 +173,15 @@ TEST_F(LauncherTest, ExecutablePathWithBlankIsQuoted) {
                          "\"C:\\Program Files\\Launcher\\app/duviradi.exe\" --no-splash-screen "));
 }
 
-TEST_F(LauncherTest, UnstartableIdeRaisesAnErrorNamingItAndTheReason) {
+TEST_F(LauncherTest, UnstartableIdeIsReportedNamingItAndTheReason) {
   fake.files.AddFile(kDefaultExe);
   fake.processes.start_error = "Bad EXE format.";
-  Manager().StartUp();
-  try {
-    Manager().Run();
-    FAIL() << "no error raised";
-  } catch (const ProcessStartError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Can't start the DuvirADI executable \"" + kDefaultExe + "\"\rBad EXE format.");
-  }
+  EXPECT_EQ(StartAndRun(), 1);
+  ASSERT_EQ(fake.application.dialogs.size(), 1u);
+  EXPECT_EQ(fake.application.dialogs[0].caption, "Error");
+  EXPECT_EQ(fake.application.dialogs[0].kind, DialogKind::kError);
+  EXPECT_EQ(fake.application.dialogs[0].text,
+            "Can't start the DuvirADI executable \"" + kDefaultExe + "\"\rBad EXE format.");
 }
 
 TEST_F(LauncherTest, UnknownOwnFolderShowsTheErrorAndStartsNothing) {

@@ -35,7 +35,7 @@ TEST_F(ProcessesTest, ReportsTheChildsExitStatus) {
   for (const char* status : {"99", "0", "100"}) {
     Script(status);
     const std::string ide = testkit::WinePath(DUVIRADI_FAKE_IDE_EXE);
-    auto child = processes.Start(ide, ide + " --x");
+    auto child = processes.Start(ide, ide + " --x").process;
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->WaitForExit(), static_cast<std::uint32_t>(std::stoul(status)));
   }
@@ -46,7 +46,7 @@ TEST_F(ProcessesTest, IdeIsAskedToShowItsWindowNormally) {
   const std::string shown = script_ + ".startup";
   Script("0 startup " + shown);
   const std::string ide = testkit::WinePath(DUVIRADI_FAKE_IDE_EXE);
-  auto child = processes.Start(ide, ide);
+  auto child = processes.Start(ide, ide).process;
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->WaitForExit(), 0u);
   std::ifstream file(Widen(shown).c_str());
@@ -79,7 +79,7 @@ TEST_F(ProcessesTest, ProgramNamedIsTheOneThatRunsEvenWhereAShorterNameExists) {
   const std::string record = folder + "\\record.txt";
   SetEnvironmentVariableW(L"FAKEIDE_RECORD", Widen(record).c_str());
   Script("0");
-  auto child = processes.Start(named, named + " --x");
+  auto child = processes.Start(named, named + " --x").process;
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->WaitForExit(), 0u);
   SetEnvironmentVariableW(L"FAKEIDE_RECORD", nullptr);
@@ -103,7 +103,7 @@ TEST_F(ProcessesTest, EndedIdeLeavesNoHandleToItsThread) {
   const std::string thread_file = script_ + ".thread";
   Script("0 thread " + thread_file);
   {
-    auto child = processes.Start(ide, ide);
+    auto child = processes.Start(ide, ide).process;
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->WaitForExit(), 0u);
   }
@@ -131,7 +131,7 @@ TEST_F(ProcessesTest, IdeInheritsOnlyWhatWasMadeInheritable) {
   for (const auto& c : cases) {
     const std::string seen_file = script_ + ".seen";
     Script("0 semaphore " + std::to_string(reinterpret_cast<std::uintptr_t>(c.handle)) + " " + seen_file);
-    auto child = processes.Start(ide, ide);
+    auto child = processes.Start(ide, ide).process;
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->WaitForExit(), 0u);
     std::string seen;
@@ -141,16 +141,16 @@ TEST_F(ProcessesTest, IdeInheritsOnlyWhatWasMadeInheritable) {
   }
 }
 
-TEST_F(ProcessesTest, UnstartableProgramRaisesTheSystemsReason) {
-  try {
-    processes.Start("C:\\no such\\program.exe", "\"C:\\no such\\program.exe\" --x");
-    FAIL() << "started a missing program";
-  } catch (const ProcessStartError& error) {
-    // The system's own text, naming the program where the text has a place for it.
-    const std::string path_not_found = SystemErrorText(ERROR_PATH_NOT_FOUND, "C:\\no such\\program.exe");
-    const std::string file_not_found = SystemErrorText(ERROR_FILE_NOT_FOUND, "C:\\no such\\program.exe");
-    EXPECT_TRUE(error.what() == path_not_found || error.what() == file_not_found) << error.what();
-  }
+TEST_F(ProcessesTest, UnstartableProgramGivesTheSystemsReason) {
+  const StartResult started = processes.Start("C:\\no such\\program.exe", "\"C:\\no such\\program.exe\" --x");
+  EXPECT_EQ(started.process, nullptr);
+  ASSERT_TRUE(started.failure.has_value());
+  EXPECT_EQ(started.failure->cause, StartFailure::Cause::kProgram);
+  // The system's own text, naming the program where the text has a place for it.
+  const std::string path_not_found = SystemErrorText(ERROR_PATH_NOT_FOUND, "C:\\no such\\program.exe");
+  const std::string file_not_found = SystemErrorText(ERROR_FILE_NOT_FOUND, "C:\\no such\\program.exe");
+  const std::string& reason = started.failure->reason;
+  EXPECT_TRUE(reason == path_not_found || reason == file_not_found) << reason;
 }
 
 struct LengthCase {
@@ -174,17 +174,14 @@ TEST_F(ProcessesTest, CommandLineOverTheLimitIsRefusedWithItsLength) {
       {missing + clef, missing.size() + 2 * 16372},
   };
   for (const LengthCase& c : cases) {
-    try {
-      processes.Start("C:\\no\\such\\program.exe", c.command_line);
-      FAIL() << "started a missing program";
-    } catch (const ProcessStartError& error) {
-      const std::string text = error.what();
-      const bool refused_for_length = text.find("characters long") != std::string::npos;
-      EXPECT_EQ(refused_for_length, c.utf16_length != 0) << text.substr(0, 120);
-      if (c.utf16_length != 0) {
-        EXPECT_EQ(text, "Its command line is " + std::to_string(c.utf16_length) +
-                            " characters long; Windows accepts at most 32766.");
-      }
+    const StartResult started = processes.Start("C:\\no\\such\\program.exe", c.command_line);
+    ASSERT_TRUE(started.failure.has_value()) << "started a missing program";
+    const std::string& text = started.failure->reason;
+    const bool refused_for_length = started.failure->cause == StartFailure::Cause::kCommandLine;
+    EXPECT_EQ(refused_for_length, c.utf16_length != 0) << text.substr(0, 120);
+    if (c.utf16_length != 0) {
+      EXPECT_EQ(text, "Its command line is " + std::to_string(c.utf16_length) +
+                          " characters long; Windows accepts at most 32766.");
     }
   }
 }
