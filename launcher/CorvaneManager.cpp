@@ -1,5 +1,7 @@
 #include "launcher/CorvaneManager.h"
 
+#include <exception>
+
 #include "cmdline/IdeParameters.h"
 #include "cmdline/LauncherOptions.h"
 #include "cmdline/OptionNames.h"
@@ -47,7 +49,16 @@ void TCorvaneManager::StartUp() {
 }
 
 void TCorvaneManager::ShowSplashWindow() {
-  if (SplashForm == nullptr) SplashForm = &Create<TSplashForm>(platform_.windows, platform_.pictures, platform_.idle);
+  if (SplashForm == nullptr) {
+    // The splash is a courtesy: a picture the system can't decode leaves it
+    // out, as a window it can't make does, and the IDE starts all the same.
+    try {
+      SplashForm = &Create<TSplashForm>(platform_.windows, platform_.pictures, platform_.idle);
+    } catch (const std::exception& error) {
+      debug_output_.WriteDebugLine({"No splash: ", error.what()});
+      return;
+    }
+  }
   SplashForm->Show();
   SplashForm->RepaintNow();
   platform_.windows.ProcessMessages();

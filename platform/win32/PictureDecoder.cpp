@@ -3,17 +3,13 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
-#include <stdexcept>
-
-#include "platform/win32/Text.h"
+#include "platform/win32/Win32Error.h"
 
 namespace duviradi::win32 {
 namespace {
 
 void Check(HRESULT result, const char* call) {
-  if (FAILED(result)) {
-    throw std::runtime_error(std::string(call) + ": " + SystemErrorText(static_cast<DWORD>(result)));
-  }
+  if (FAILED(result)) throw Win32Error(call, static_cast<DWORD>(result));
 }
 
 }  // namespace
@@ -39,7 +35,7 @@ Picture DecodePng(IWICImagingFactory& factory, const std::string& bytes) {
   UINT width = 0;
   UINT height = 0;
   Check(converter->GetSize(&width, &height), "GetSize");
-  if (width > 16384 || height > 16384) throw std::runtime_error("Picture too large");
+  if (width > 16384 || height > 16384) throw Win32Error("GetSize", static_cast<DWORD>(WINCODEC_ERR_IMAGESIZEOUTOFRANGE));
   Picture picture;
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(height);

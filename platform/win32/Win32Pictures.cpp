@@ -4,10 +4,9 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
-#include <stdexcept>
-
 #include "platform/win32/PictureDecoder.h"
 #include "platform/win32/Text.h"
+#include "platform/win32/Win32Error.h"
 
 namespace duviradi::win32 {
 namespace {
@@ -31,7 +30,7 @@ void Win32Pictures::StartCom() {
   if (ole32_) return;
   // A known system library: Windows loads it from the system folder only.
   ole32_.Reset(LoadLibraryW(L"ole32.dll"));
-  if (!ole32_) throw std::runtime_error("ole32.dll: " + SystemErrorText(GetLastError()));
+  if (!ole32_) throw Win32Error("LoadLibraryW(ole32.dll)", GetLastError());
   // Without COM started, creating WIC's factory below fails and says so.
   const auto initialize = Lookup<CoInitializeExFunction>(ole32_, "CoInitializeEx");
   com_initialized_ = initialize != nullptr && SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
@@ -41,13 +40,11 @@ std::optional<Picture> Win32Pictures::DecodePicture(const std::string& extension
   if (extension != "PNG") return std::nullopt;
   StartCom();
   const auto create_instance = Lookup<CoCreateInstanceFunction>(ole32_, "CoCreateInstance");
-  if (create_instance == nullptr) throw std::runtime_error("ole32.dll: " + SystemErrorText(ERROR_PROC_NOT_FOUND));
+  if (create_instance == nullptr) throw Win32Error("GetProcAddress(CoCreateInstance)", ERROR_PROC_NOT_FOUND);
   Microsoft::WRL::ComPtr<IWICImagingFactory> factory;
   const HRESULT created =
       create_instance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
-  if (FAILED(created)) {
-    throw std::runtime_error("CoCreateInstance(WICImagingFactory): " + SystemErrorText(static_cast<DWORD>(created)));
-  }
+  if (FAILED(created)) throw Win32Error("CoCreateInstance(WICImagingFactory)", static_cast<DWORD>(created));
   return DecodePng(*factory.Get(), bytes);
 }
 

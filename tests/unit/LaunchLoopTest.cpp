@@ -173,6 +173,22 @@ TEST_F(LauncherTest, ExecutablePathWithBlankIsQuoted) {
                          "\"C:\\Program Files\\Launcher\\app/duviradi.exe\" --no-splash-screen "));
 }
 
+// The launcher without its picture: no splash, a debug line, and the IDE
+// starts as it would with one.
+TEST(SplashlessStartTest, UndecodablePictureStartsTheIdeWithoutASplash) {
+  LauncherRig rig;
+  rig.SetArguments("--debug-log=C:\\log.txt");
+  rig.fake.files.AddDirectory("C:\\");
+  rig.fake.files.AddProgram(kDefaultExe, "cur");
+  rig.fake.application.decode_fails = true;
+  EXPECT_EQ(rig.StartAndRun(), 0);
+  EXPECT_TRUE(rig.fake.application.dialogs.empty());
+  ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
+  EXPECT_EQ(rig.fake.application.live_windows, 0);
+  EXPECT_NE(rig.fake.files.Content("C:\\log.txt").find("No splash: Not a PNG picture"), std::string::npos);
+  rig.EndManager();
+}
+
 TEST_F(LauncherTest, UnstartableIdeIsReportedNamingItAndTheReason) {
   fake.files.AddFile(kDefaultExe);
   fake.processes.start_error = "Bad EXE format.";
