@@ -183,7 +183,7 @@ int TCorvaneManager::Run() {
 
   if (!launcher_path_.Path()) {
     ShowErrorDialog(platform_.dialogs, "Error", launcher_path_.Failure(), ModalResult::kCancel);
-    return 1;
+    return Finish(kFailureExitStatus);
   }
   const std::string launcher_directory =
       IncludeTrailingBackslash(DirectoryPart(ExpandFileName(platform_.environment, *launcher_path_.Path())));
@@ -193,13 +193,13 @@ int TCorvaneManager::Run() {
     if (SplashWanted) ShowSplashWindow();
     for (const std::string& directory : {launcher_directory, custom_directory}) {
       const SwapOutcome swapped = swap_.Run(directory);
-      if (swapped.result != ModalResult::kOk) return Finish(1);
+      if (swapped.result != ModalResult::kOk) return Finish(kFailureExitStatus);
       if (swapped.put_in_place) on_trial_[directory] = swapped.build;
     }
 
     const Chosen chosen =
         ChooseExecutable(IdeExecutables::In(launcher_directory).current, IdeExecutables::In(custom_directory).current);
-    if (chosen.choice == Choice::kNotFound) return Finish(1);
+    if (chosen.choice == Choice::kNotFound) return Finish(kFailureExitStatus);
     if (chosen.choice == Choice::kDeclined) return Finish(0);
     ExecutablePath = chosen.executable;
     const std::string& directory =
@@ -217,7 +217,7 @@ int TCorvaneManager::Run() {
         // The previous build is one click away; questions about one folder come one at a time.
         switch (swap_.OfferPreviousBuild(directory, *what_happened, trial.build, trial.stops)) {
           case Fallback::kStop:
-            return Finish(1);
+            return Finish(kFailureExitStatus);
           case Fallback::kNothingToGoBackTo:
             break;
           case Fallback::kStartCurrent:
@@ -239,7 +239,7 @@ int TCorvaneManager::Run() {
     if (const auto crash = EarlyCrash(run)) {
       ShowErrorDialog(platform_.dialogs, "",
                       FormatText("The DuvirADI executable \"%s\" %s.", {ExecutablePath, *crash}));
-      return Finish(1);
+      return Finish(kFailureExitStatus);
     }
     const bool restart = run.RestartRequested() && MayRestart(run);
     if (!restart) return Finish(0);
