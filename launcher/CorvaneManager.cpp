@@ -21,7 +21,7 @@ TCorvaneManager::TCorvaneManager(Platform& platform, LauncherPath& launcher_path
             [&debug_output](std::string_view line) { debug_output.WriteDebugLine({line}); }) {}
 
 ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory) {
-  return swap_.Run(directory).result;
+  return swap_.Run(directory).status == SwapStatus::kGoOn ? ModalResult::kOk : ModalResult::kAbort;
 }
 
 // The splash window, if it still exists, goes with the owned components.

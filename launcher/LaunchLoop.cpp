@@ -193,7 +193,7 @@ int TCorvaneManager::Run() {
     if (SplashWanted) ShowSplashWindow();
     for (const std::string& directory : {launcher_directory, custom_directory}) {
       const SwapOutcome swapped = swap_.Run(directory);
-      if (swapped.result != ModalResult::kOk) return Finish(kFailureExitStatus);
+      if (swapped.status != SwapStatus::kGoOn) return Finish(kFailureExitStatus);
       if (swapped.put_in_place) on_trial_[directory] = swapped.build;
     }
 

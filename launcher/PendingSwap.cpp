@@ -29,9 +29,9 @@ std::string SwapLockNameFor(const std::string& directory, const std::optional<st
 
 }  // namespace
 
-ModalResult PendingSwap::ReportSwapFailure(const std::string& message) {
+SwapStatus PendingSwap::ReportSwapFailure(const std::string& message) {
   ShowErrorDialog(dialogs_, "", message);
-  return ModalResult::kAbort;
+  return SwapStatus::kStop;
 }
 
 PendingSwap::PendingBuild PendingSwap::CheckPendingBuild(const std::string& pending, FileResult& read) {
@@ -67,9 +67,9 @@ std::unique_ptr<HeldLock> PendingSwap::LockFolder(const std::string& directory) 
   return locks_.Acquire(SwapLockNameFor(directory, files_.FolderIdentity(directory)));
 }
 
-ModalResult PendingSwap::PutPreviousBack(const std::string& directory) {
+SwapStatus PendingSwap::PutPreviousBack(const std::string& directory) {
   const auto [pending, current, previous] = IdeExecutables::In(directory);
-  if (files_.FileExists(current) || !files_.FileExists(previous)) return ModalResult::kOk;
+  if (files_.FileExists(current) || !files_.FileExists(previous)) return SwapStatus::kGoOn;
   if (debug_line_) {
     debug_line_(FormatText("No build under \"%s\": putting the previous build \"%s\" back", {current, previous}));
   }
@@ -79,7 +79,7 @@ ModalResult PendingSwap::PutPreviousBack(const std::string& directory) {
   // The build that worked before is not on trial; a record left by the
   // interrupted step names another build.
   trial_.End(directory);
-  return ModalResult::kOk;
+  return SwapStatus::kGoOn;
 }
 
 Fallback PendingSwap::OfferPreviousBuild(const std::string& directory, const std::string& what_happened,
@@ -95,7 +95,7 @@ Fallback PendingSwap::OfferPreviousBuild(const std::string& directory, const std
   // The folder as it is now counts: while this launcher waited, another one
   // may have answered the same question and put the previous build back.
   if (failed_build && files_.FileIdentity(current) != failed_build) {
-    if (PutPreviousBack(directory) != ModalResult::kOk) return Fallback::kStop;
+    if (PutPreviousBack(directory) != SwapStatus::kGoOn) return Fallback::kStop;
     if (files_.FileExists(current)) {
       if (debug_line_) debug_line_(FormatText("Another build stands under \"%s\" now: starting it", {current}));
       return Fallback::kStartCurrent;
@@ -148,12 +148,12 @@ SwapOutcome PendingSwap::Run(const std::string& directory) {
   // folder wait for the answer instead of failing beside it.
   const std::unique_ptr<HeldLock> lock = LockFolder(directory);
   if (!files_.FileExists(pending)) {
-    const ModalResult put_back = PutPreviousBack(directory);
-    if (put_back != ModalResult::kOk || !pending_seen) return {put_back};
+    const SwapStatus put_back = PutPreviousBack(directory);
+    if (put_back != SwapStatus::kGoOn || !pending_seen) return {put_back};
     // Another launcher dealt with the build while this one waited: put in
     // place, it is as new for this launcher as for that one; set aside, not.
     const std::optional<std::string> build = files_.FileIdentity(current);
-    return {ModalResult::kOk, pending_build.has_value() && build == pending_build, build};
+    return {SwapStatus::kGoOn, pending_build.has_value() && build == pending_build, build};
   }
   for (;;) {
     std::optional<SwapFailure> failure;
@@ -167,14 +167,14 @@ SwapOutcome PendingSwap::Run(const std::string& directory) {
     switch (dialogs_.Show(SwapFailureQuestion(*failure, holders))) {
       case ModalResult::kRetry:
         // Gone meanwhile (the user removed it): the build in place starts.
-        if (!files_.FileExists(pending)) return {ModalResult::kOk, false, files_.FileIdentity(current)};
+        if (!files_.FileExists(pending)) return {SwapStatus::kGoOn, false, files_.FileIdentity(current)};
         continue;
       case ModalResult::kIgnore:
         // The pending build stays where it is for a later start.
         if (debug_line_) debug_line_(FormatText("Starting the build in place; \"%s\" stays pending", {pending}));
-        return {ModalResult::kOk, false, files_.FileIdentity(current)};
+        return {SwapStatus::kGoOn, false, files_.FileIdentity(current)};
       default:
-        return {ModalResult::kAbort};
+        return {SwapStatus::kStop};
     }
   }
 }
@@ -222,7 +222,7 @@ SwapOutcome PendingSwap::PutPendingInPlace(const std::string& directory, std::op
     failure = std::move(failed);
     return {};
   }
-  return {ModalResult::kOk, true, files_.FileIdentity(current)};
+  return {SwapStatus::kGoOn, true, files_.FileIdentity(current)};
 }
 
 std::optional<SwapFailure> PendingSwap::MoveIntoPlace(const std::string& incoming, const std::string& current,

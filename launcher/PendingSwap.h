@@ -24,12 +24,15 @@
 
 namespace duviradi {
 
+// Whether the launcher goes on to start a build after a swap.
+enum class SwapStatus {
+  kGoOn,  // the pending build is in place, there was none, or the user chose the build in place
+  kStop,  // the user chose Stop, or a failure left nothing to start (end with status 1)
+};
+
 // What one swap of a folder came to.
 struct SwapOutcome {
-  // kOk to go on (the pending build put in place, or the user chose to
-  // start the build in place); kAbort when the user chose Stop or a failure
-  // left nothing to start.
-  ModalResult result = ModalResult::kOk;
+  SwapStatus status = SwapStatus::kGoOn;
   // A pending build was put in place: by this launcher, or by another one
   // while this one waited for the folder.
   bool put_in_place = false;
@@ -71,11 +74,11 @@ class PendingSwap {
 
  private:
   std::unique_ptr<HeldLock> LockFolder(const std::string& directory);
-  ModalResult ReportSwapFailure(const std::string& message);
+  SwapStatus ReportSwapFailure(const std::string& message);
   // With no current build but a previous one (a launcher killed between the
   // renames of a swap's way back or of "Start previous"), the previous build
-  // goes back under the current name. kOk also when there is nothing to do.
-  ModalResult PutPreviousBack(const std::string& directory);
+  // goes back under the current name. kGoOn also when there is nothing to do.
+  SwapStatus PutPreviousBack(const std::string& directory);
   // One try at the folder's pending build; `failure` set when a step failed.
   SwapOutcome PutPendingInPlace(const std::string& directory, std::optional<SwapFailure>& failure);
   // Moves `incoming` to `current`, keeping what was there as `kept` (an

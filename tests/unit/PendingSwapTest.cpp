@@ -36,7 +36,7 @@ TEST_P(SwapPendingExecutableTest, MovesThePendingBuildIntoPlace) {
   const SwapCase& c = GetParam();
   Lay(c.pending, c.current, c.previous);
   const SwapOutcome outcome = swap.Run(kDir);
-  EXPECT_EQ(outcome.result, ModalResult::kOk);
+  EXPECT_EQ(outcome.status, SwapStatus::kGoOn);
   EXPECT_EQ(outcome.put_in_place, c.pending);
   EXPECT_FALSE(c.pending && fake.files.Has(kPending));
   EXPECT_EQ(ContentOrEmpty(kCurrent), c.current_after);
