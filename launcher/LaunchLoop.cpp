@@ -230,9 +230,9 @@ int TCorvaneManager::Run() {
       EndTrial(directory);
     }
     if (run.start_failure) {
-      ShowErrorDialog(platform_.dialogs, "Error",
-                      FormatText("Can't start the DuvirADI executable \"%s\"\r", {ExecutablePath}) +
-                          run.start_failure->reason);
+      ShowErrorDialog(
+          platform_.dialogs, "Error",
+          FormatText("Can't start the DuvirADI executable \"%s\"\r", {ExecutablePath}) + run.start_failure->reason);
       return Finish(kFailureExitStatus);
     }
     // A crash at the start with no way back offered is never a silent end.

@@ -28,8 +28,7 @@ template <class Attempt>
 FileResult PatientFiles::Patiently(Attempt attempt) {
   FileResult result = attempt();
   for (std::size_t i = 0; i < kInUsePausesMs.size(); ++i) {
-    const bool passes =
-        result.error == FileError::kInUse || (result.error == FileError::kDenied && i < kDeniedPauses);
+    const bool passes = result.error == FileError::kInUse || (result.error == FileError::kDenied && i < kDeniedPauses);
     if (!passes) break;
     clock_.Pause(kInUsePausesMs[i]);
     result = attempt();

@@ -29,6 +29,10 @@ std::string SwapLockNameFor(const std::string& directory, const std::optional<st
 
 }  // namespace
 
+void PendingSwap::Say(std::string_view format, std::initializer_list<std::string_view> values) {
+  if (debug_line_) debug_line_(FormatText(format, values));
+}
+
 SwapStatus PendingSwap::ReportSwapFailure(const std::string& message) {
   ShowErrorDialog(dialogs_, "", message);
   return SwapStatus::kStop;
@@ -70,9 +74,7 @@ std::unique_ptr<HeldLock> PendingSwap::LockFolder(const std::string& directory) 
 SwapStatus PendingSwap::PutPreviousBack(const std::string& directory) {
   const auto [pending, current, previous] = IdeExecutables::In(directory);
   if (files_.FileExists(current) || !files_.FileExists(previous)) return SwapStatus::kGoOn;
-  if (debug_line_) {
-    debug_line_(FormatText("No build under \"%s\": putting the previous build \"%s\" back", {current, previous}));
-  }
+  Say("No build under \"%s\": putting the previous build \"%s\" back", {current, previous});
   if (const FileResult renamed = PatientFiles(files_, clock_).Rename(previous, current); !renamed) {
     return ReportSwapFailure(FormatText(kCantRename, {previous, current, renamed.text}));
   }
@@ -87,17 +89,14 @@ Fallback PendingSwap::OfferPreviousBuild(const std::string& directory, const std
   const auto [pending, current, previous] = IdeExecutables::In(directory);
   // Said before the folder is taken: while another launcher's question
   // about it stands, this one waits here for its answer.
-  if (debug_line_) {
-    debug_line_(FormatText("The new build \"%s\" %s: deciding what to start once no other launcher asks about it",
-                           {current, what_happened}));
-  }
+  Say("The new build \"%s\" %s: deciding what to start once no other launcher asks about it", {current, what_happened});
   const std::unique_ptr<HeldLock> lock = LockFolder(directory);
   // The folder as it is now counts: while this launcher waited, another one
   // may have answered the same question and put the previous build back.
   if (failed_build && files_.FileIdentity(current) != failed_build) {
     if (PutPreviousBack(directory) != SwapStatus::kGoOn) return Fallback::kStop;
     if (files_.FileExists(current)) {
-      if (debug_line_) debug_line_(FormatText("Another build stands under \"%s\" now: starting it", {current}));
+      Say("Another build stands under \"%s\" now: starting it", {current});
       return Fallback::kStartCurrent;
     }
   }
@@ -105,8 +104,7 @@ Fallback PendingSwap::OfferPreviousBuild(const std::string& directory, const std
   // folder, and the user said Stop: one answer for all who waited.
   if (const auto record = trial_.Read(directory);
       record && failed_build && record->build == *failed_build && record->stops > stops_seen) {
-    if (debug_line_)
-      debug_line_(FormatText("The new build \"%s\" was stopped by another launcher's question", {current}));
+    Say("The new build \"%s\" was stopped by another launcher's question", {current});
     return Fallback::kStop;
   }
   if (!files_.FileExists(previous)) return Fallback::kNothingToGoBackTo;
@@ -134,8 +132,8 @@ SwapOutcome PendingSwap::Run(const std::string& directory) {
   // Which file the pending build is, so that this launcher knows it again if
   // another one puts it in place while this one waits for the folder.
   const bool pending_seen = files_.FileExists(pending);
-  if (!pending_seen && files_.DirectoryExists(pending) && debug_line_) {
-    debug_line_(FormatText("\"%s\" is a folder, not a new build: nothing is put in place", {pending}));
+  if (!pending_seen && files_.DirectoryExists(pending)) {
+    Say("\"%s\" is a folder, not a new build: nothing is put in place", {pending});
   }
   std::optional<std::string> pending_build;
   if (pending_seen) {
@@ -171,7 +169,7 @@ SwapOutcome PendingSwap::Run(const std::string& directory) {
         continue;
       case ModalResult::kIgnore:
         // The pending build stays where it is for a later start.
-        if (debug_line_) debug_line_(FormatText("Starting the build in place; \"%s\" stays pending", {pending}));
+        Say("Starting the build in place; \"%s\" stays pending", {pending});
         return {SwapStatus::kGoOn, false, files_.FileIdentity(current)};
       default:
         return {SwapStatus::kStop};
@@ -201,9 +199,7 @@ SwapOutcome PendingSwap::PutPendingInPlace(const std::string& directory, std::op
   // real previous build.
   const std::optional<std::string> incoming = files_.FileIdentity(pending);
   if (incoming && incoming == files_.FileIdentity(current)) {
-    if (debug_line_) {
-      debug_line_(FormatText("\"%s\" is the current build itself, not a new one: nothing is put in place", {pending}));
-    }
+    Say("\"%s\" is the current build itself, not a new one: nothing is put in place", {pending});
     return {};
   }
 
@@ -213,9 +209,8 @@ SwapOutcome PendingSwap::PutPendingInPlace(const std::string& directory, std::op
   // build in place with its record.
   if (incoming) {
     trial_.Begin(directory, *incoming);
-  } else if (debug_line_) {
-    debug_line_(FormatText(
-        "The system can't tell which file \"%s\" is: only this launcher will offer the previous build", {pending}));
+  } else {
+    Say("The system can't tell which file \"%s\" is: only this launcher will offer the previous build", {pending});
   }
   if (auto failed = MoveIntoPlace(pending, current, previous, true, previous)) {
     trial_.End(directory);
@@ -233,7 +228,8 @@ std::optional<SwapFailure> PendingSwap::MoveIntoPlace(const std::string& incomin
   if (had_current) {
     if (files_.FileExists(kept)) {
       const FileResult cleared = kept_may_be_running ? files.RemoveOrMoveAside(kept) : files.Remove(kept);
-      if (!cleared) return SwapFailure{FormatText("Can't delete \"%s\"\r%s", {kept, cleared.text}), cleared.error, {kept}};
+      if (!cleared)
+        return SwapFailure{FormatText("Can't delete \"%s\"\r%s", {kept, cleared.text}), cleared.error, {kept}};
     }
     if (const FileResult renamed = files.Rename(current, kept); !renamed) {
       return SwapFailure{FormatText(kCantRename, {current, kept, renamed.text}), renamed.error, {current, kept}};

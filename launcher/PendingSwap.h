@@ -10,6 +10,7 @@
 // an empty current name, and the next start puts it in place.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,8 @@ class PendingSwap {
 
  private:
   std::unique_ptr<HeldLock> LockFolder(const std::string& directory);
+  // A debug line, its values put in the format's places.
+  void Say(std::string_view format, std::initializer_list<std::string_view> values);
   SwapStatus ReportSwapFailure(const std::string& message);
   // With no current build but a previous one (a launcher killed between the
   // renames of a swap's way back or of "Start previous"), the previous build

@@ -14,9 +14,9 @@
 namespace duviradi {
 
 struct SwapFailure {
-  std::string message;                 // "Can't rename …" or "Can't delete …", with the system's text
+  std::string message;  // "Can't rename …" or "Can't delete …", with the system's text
   FileError error = FileError::kOther;
-  std::vector<std::string> files;      // the files the failed step touched
+  std::vector<std::string> files;  // the files the failed step touched
 };
 
 // "Held by: A (process 1), B (process 2)": a few by name, the others counted.

@@ -33,10 +33,10 @@ StartResult Win32Processes::Start(const std::string& program, const std::string&
   std::wstring writable = Widen(command_line);
   // Counted here, where the text becomes UTF-16, rather than guessed before.
   if (writable.size() > kMaxCommandLineLength) {
-    return {nullptr, StartFailure{"Its command line is " + std::to_string(writable.size()) +
-                                      " characters long; Windows accepts at most " +
-                                      std::to_string(kMaxCommandLineLength) + ".",
-                                  StartFailure::Cause::kCommandLine}};
+    return {nullptr,
+            StartFailure{"Its command line is " + std::to_string(writable.size()) +
+                             " characters long; Windows accepts at most " + std::to_string(kMaxCommandLineLength) + ".",
+                         StartFailure::Cause::kCommandLine}};
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -295,7 +295,8 @@ CrowdResult Sandbox::RunCrowd(const std::vector<std::string>& arguments, const s
   for (std::size_t running = launchers.size(); running > 0;) {
     Sleep(20);
     const std::string record = ReadFile("ide-record.txt");
-    const bool may_answer = static_cast<std::size_t>(std::count(record.begin(), record.end(), '\n')) >= answer_after_runs;
+    const bool may_answer =
+        static_cast<std::size_t>(std::count(record.begin(), record.end(), '\n')) >= answer_after_runs;
     for (std::size_t i = 0; i < launchers.size(); ++i) {
       if (ended[i]) continue;
       if (WaitForSingleObject(launchers[i].process.Get(), 0) != WAIT_TIMEOUT) {

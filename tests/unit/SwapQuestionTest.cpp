@@ -35,8 +35,7 @@ const Step kSteps[] = {
     {"previous build", kDefaultPrevious, "Can't delete \"" + kDefaultPrevious + "\"", true, true},
     {"current build", kDefaultExe, "Can't rename \"" + kDefaultExe + "\" to \"" + kDefaultPrevious + "\"", false,
      false},
-    {"new build", kDefaultPending, "Can't rename \"" + kDefaultPending + "\" to \"" + kDefaultExe + "\"", true,
-     false},
+    {"new build", kDefaultPending, "Can't rename \"" + kDefaultPending + "\" to \"" + kDefaultExe + "\"", true, false},
 };
 
 const Kind kInUseForGood{"in use for good", FileError::kInUse, "Sharing violation.", -1};
@@ -225,8 +224,9 @@ TEST(HeldByLineTest, NamesAFewAndCountsTheRest) {
       {{ide}, "Held by: DuvirADI (process 1234)"},
       {{ide, scanner}, "Held by: DuvirADI (process 1234), Scanner (process 7)"},
       {{unnamed}, "Held by: process 99"},
-      {{ide, scanner, ide, scanner}, "Held by: DuvirADI (process 1234), Scanner (process 7), DuvirADI (process 1234), "
-                                     "Scanner (process 7)"},
+      {{ide, scanner, ide, scanner},
+       "Held by: DuvirADI (process 1234), Scanner (process 7), DuvirADI (process 1234), "
+       "Scanner (process 7)"},
       {{ide, scanner, ide, scanner, unnamed},
        "Held by: DuvirADI (process 1234), Scanner (process 7), DuvirADI (process 1234) and 2 more"},
   };
