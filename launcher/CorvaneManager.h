@@ -110,7 +110,6 @@ class TCorvaneManager : public Component {
   std::string DateText(const std::optional<FileTime>& time);
   // Counts quick restarts in a row; false when the user stops the loop.
   bool MayRestart(const RunOutcome& run);
-  int Finish(int exit_status);
   // One run of the IDE, from its start to its end.
   RunOutcome RunIde(const std::string& executable, const std::string& command_line);
   // Whether the build in `directory` is on trial, which build that is, and

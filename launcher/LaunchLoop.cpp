@@ -8,11 +8,6 @@
 
 namespace duviradi {
 
-int TCorvaneManager::Finish(int exit_status) {
-  platform_.windows.Terminate();
-  return exit_status;
-}
-
 std::string TCorvaneManager::DateText(const std::optional<FileTime>& time) {
   if (!time) return {};
   RegionalFormats& formats = platform_.formats;
@@ -183,7 +178,7 @@ int TCorvaneManager::Run() {
 
   if (!launcher_path_.Path()) {
     ShowErrorDialog(platform_.dialogs, "Error", launcher_path_.Failure(), ModalResult::kCancel);
-    return Finish(kFailureExitStatus);
+    return kFailureExitStatus;
   }
   const std::string launcher_directory =
       IncludeTrailingBackslash(DirectoryPart(ExpandFileName(platform_.environment, *launcher_path_.Path())));
@@ -193,14 +188,14 @@ int TCorvaneManager::Run() {
     if (SplashWanted) ShowSplashWindow();
     for (const std::string& directory : {launcher_directory, custom_directory}) {
       const SwapOutcome swapped = swap_.Run(directory);
-      if (swapped.status != SwapStatus::kGoOn) return Finish(kFailureExitStatus);
+      if (swapped.status != SwapStatus::kGoOn) return kFailureExitStatus;
       if (swapped.put_in_place) on_trial_[directory] = swapped.build;
     }
 
     const Chosen chosen =
         ChooseExecutable(IdeExecutables::In(launcher_directory).current, IdeExecutables::In(custom_directory).current);
-    if (chosen.choice == Choice::kNotFound) return Finish(kFailureExitStatus);
-    if (chosen.choice == Choice::kDeclined) return Finish(0);
+    if (chosen.choice == Choice::kNotFound) return kFailureExitStatus;
+    if (chosen.choice == Choice::kDeclined) return 0;
     ExecutablePath = chosen.executable;
     const std::string& directory =
         ExecutablePath == IdeExecutables::In(launcher_directory).current ? launcher_directory : custom_directory;
@@ -217,7 +212,7 @@ int TCorvaneManager::Run() {
         // The previous build is one click away; questions about one folder come one at a time.
         switch (swap_.OfferPreviousBuild(directory, *what_happened, trial.build, trial.stops)) {
           case Fallback::kStop:
-            return Finish(kFailureExitStatus);
+            return kFailureExitStatus;
           case Fallback::kNothingToGoBackTo:
             break;
           case Fallback::kStartCurrent:
@@ -233,16 +228,16 @@ int TCorvaneManager::Run() {
       ShowErrorDialog(
           platform_.dialogs, "Error",
           FormatText("Can't start the DuvirADI executable \"%s\"\r", {ExecutablePath}) + run.start_failure->reason);
-      return Finish(kFailureExitStatus);
+      return kFailureExitStatus;
     }
     // A crash at the start with no way back offered is never a silent end.
     if (const auto crash = EarlyCrash(run)) {
       ShowErrorDialog(platform_.dialogs, "",
                       FormatText("The DuvirADI executable \"%s\" %s.", {ExecutablePath, *crash}));
-      return Finish(kFailureExitStatus);
+      return kFailureExitStatus;
     }
     const bool restart = run.RestartRequested() && MayRestart(run);
-    if (!restart) return Finish(0);
+    if (!restart) return 0;
   }
 }
 

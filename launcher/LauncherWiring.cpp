@@ -20,7 +20,6 @@ std::unique_ptr<TCorvaneManager> LauncherWiring::MakeManager() {
 int RunLauncherProgram(Platform& platform) {
   LauncherWiring launcher(platform);
   platform.windows.SetTitle("Start DuvirADI");
-  platform.windows.Initialize();
   return RunReportingFailure(platform.dialogs, [&] {
     const std::unique_ptr<TCorvaneManager> manager = launcher.MakeManager();
     manager->StartUp();

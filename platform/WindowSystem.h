@@ -3,7 +3,6 @@
 // The GUI application without an event loop: its title and icon, message
 // processing at the points the launcher chooses, and the splash window.
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,15 +23,11 @@ class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
   virtual void SetTitle(const std::string& title) = 0;
-  virtual void Initialize() = 0;
   // Processes every pending window message without waiting for new ones.
   virtual void ProcessMessages() = 0;
-  virtual void Terminate() = 0;
   // Dots per inch of the monitor the splash appears on (96 at 100 %).
   virtual int ScreenDpi() = 0;
-  // `after_paint` runs each time the window appears with its picture.
-  virtual std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
-                                                            std::function<void()> after_paint) = 0;
+  virtual std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption) = 0;
 };
 
 }  // namespace duviradi

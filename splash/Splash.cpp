@@ -28,7 +28,7 @@ Picture SplashPicture(WindowSystem& windows, Pictures& pictures) {
 TSplashForm::TSplashForm(WindowSystem& windows, Pictures& pictures, IdleHandlers& idle)
     : idle_(idle),
       image_(SplashPicture(windows, pictures)),
-      window_(windows.CreateSplashWindow(image_, kSplashCaption, [this] { ImagePaint(window_.get()); })) {
+      window_(windows.CreateSplashWindow(image_, kSplashCaption)) {
   idle_.Add(
       this, [this](bool& done) { ApplicationOnIdle(&idle_, done); }, true);
 }
@@ -41,7 +41,6 @@ TSplashForm::~TSplashForm() {
 
 void TSplashForm::ApplicationOnIdle(const void* /*Sender*/, bool& /*Done*/) { Hide(); }
 
-void TSplashForm::ImagePaint(const void* /*Sender*/) {}
 
 void TSplashForm::Show() { window_->Show(); }
 void TSplashForm::RepaintNow() { window_->RepaintNow(); }

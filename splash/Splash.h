@@ -20,8 +20,6 @@ class TSplashForm : public Component {
 
   // Hides the window while a modal dialog waits, so it never covers one.
   void ApplicationOnIdle(const void* Sender, bool& Done);
-  // The picture alone is the splash: nothing is drawn over it.
-  void ImagePaint(const void* Sender);
 
   void Show();
   void RepaintNow();

@@ -26,10 +26,8 @@ UniqueBitmap CreatePictureBitmap(const Picture& picture) {
 
 }  // namespace
 
-SplashWindow::SplashWindow(CallbackFailures& failures, HWND owner, const Picture& picture, const std::string& caption,
-                           std::function<void()> after_paint)
-    : after_paint_(std::move(after_paint)),
-      width_(picture.width),
+SplashWindow::SplashWindow(CallbackFailures& failures, HWND owner, const Picture& picture, const std::string& caption)
+    : width_(picture.width),
       height_(picture.height),
       bitmap_(CreatePictureBitmap(picture)) {
   // Made where it will stand, centred: a window manager that places a window
@@ -89,7 +87,6 @@ void SplashWindow::Show() {
       RethrowKeptFailure();
       return;
     }
-    if (after_paint_) after_paint_();
   }
   SetForegroundWindow(Window());
   RethrowKeptFailure();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/WindowSystem.h"
@@ -14,8 +13,7 @@ namespace duviradi::win32 {
 // Throws Win32Error when a window or bitmap can't be made.
 class SplashWindow : public PictureWindow, public BaseWindow<SplashWindow> {
  public:
-  SplashWindow(CallbackFailures& failures, HWND owner, const Picture& picture, const std::string& caption,
-               std::function<void()> after_paint);
+  SplashWindow(CallbackFailures& failures, HWND owner, const Picture& picture, const std::string& caption);
   ~SplashWindow() override;
 
   void Show() override;
@@ -32,7 +30,6 @@ class SplashWindow : public PictureWindow, public BaseWindow<SplashWindow> {
   // The primary screen's middle, at the picture's size.
   Place Centred() const;
 
-  std::function<void()> after_paint_;
   int width_;
   int height_;
   UniqueBitmap bitmap_;

@@ -60,8 +60,6 @@ void Win32Application::SetTitle(const std::string& title) {
 // The icon is loaded with the first dialog, which is the only window that
 // shows it: loading it connects the process to the display, which a start
 // with "--nsc" and no dialog never has to pay for.
-void Win32Application::Initialize() {}
-
 void Win32Application::ProcessMessages() { DispatchPendingMessages(failures_); }
 
 int Win32Application::ScreenDpi() {
@@ -87,10 +85,10 @@ class AbsentWindow : public PictureWindow {
 
 }  // namespace
 
-std::unique_ptr<PictureWindow> Win32Application::CreateSplashWindow(const Picture& picture, const std::string& caption,
-                                                                    std::function<void()> after_paint) {
+std::unique_ptr<PictureWindow> Win32Application::CreateSplashWindow(const Picture& picture,
+                                                                    const std::string& caption) {
   try {
-    return std::make_unique<SplashWindow>(failures_, OwnerWindow(), picture, caption, std::move(after_paint));
+    return std::make_unique<SplashWindow>(failures_, OwnerWindow(), picture, caption);
   } catch (const Win32Error& error) {
     SayNoSplash(error);
     return std::make_unique<AbsentWindow>();

@@ -15,13 +15,10 @@ class Win32Application : public WindowSystem, public BaseWindow<Win32Application
   ~Win32Application() override;
 
   void SetTitle(const std::string& title) override;
-  void Initialize() override;
   void ProcessMessages() override;
   // Nothing to end: the program runs no event loop of its own.
-  void Terminate() override {}
   int ScreenDpi() override;
-  std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
-                                                    std::function<void()> after_paint) override;
+  std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption) override;
 
   // The hidden owner window.
   HWND OwnerWindow();

@@ -70,14 +70,10 @@ class HeldSplashWindows : public WindowSystem {
   HeldSplashWindows(WindowSystem& windows, std::wstring folder) : windows_(windows), folder_(std::move(folder)) {}
 
   void SetTitle(const std::string& title) override { windows_.SetTitle(title); }
-  void Initialize() override { windows_.Initialize(); }
   void ProcessMessages() override { windows_.ProcessMessages(); }
-  void Terminate() override { windows_.Terminate(); }
   int ScreenDpi() override { return windows_.ScreenDpi(); }
-  std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
-                                                    std::function<void()> after_paint) override {
-    return std::make_unique<HeldSplash>(windows_.CreateSplashWindow(picture, caption, std::move(after_paint)), folder_,
-                                        appearances_);
+  std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption) override {
+    return std::make_unique<HeldSplash>(windows_.CreateSplashWindow(picture, caption), folder_, appearances_);
   }
 
  private:

@@ -360,8 +360,7 @@ std::optional<Picture> FakeApplication::DecodePicture(const std::string& extensi
 }
 
 std::unique_ptr<PictureWindow> FakeApplication::CreateSplashWindow(const Picture& /*picture*/,
-                                                                   const std::string& caption,
-                                                                   std::function<void()> /*after_paint*/) {
+                                                                   const std::string& caption) {
   auto window = std::make_unique<FakePictureWindow>(*this, caption);
   last_window = window.get();
   return window;

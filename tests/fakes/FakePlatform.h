@@ -217,21 +217,18 @@ class FakeApplication : public Dialogs, public WindowSystem, public Pictures {
   // Runs while a dialog waits for its answer: the user reading it.
   std::function<void(const Dialog&)> while_asking;
   std::vector<Dialog> dialogs;
-  std::vector<std::string> events;  // "title X", "initialize", "terminate", "dialog X", "splash show" ...
+  std::vector<std::string> events;  // "title X", "dialog X", "splash show" ...
   int process_messages_calls = 0;
   bool decode_fails = false;
   FakePictureWindow* last_window = nullptr;
 
   void SetTitle(const std::string& title) override { events.push_back("title " + title); }
-  void Initialize() override { events.push_back("initialize"); }
   void ProcessMessages() override { ++process_messages_calls; }
-  void Terminate() override { events.push_back("terminate"); }
   int ScreenDpi() override { return screen_dpi; }
   int screen_dpi = 96;
   ModalResult Show(const Dialog& dialog) override;
   std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) override;
-  std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption,
-                                                    std::function<void()> after_paint) override;
+  std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption) override;
 
   // Whether a splash window is visible right now.
   bool SplashVisible() const;
