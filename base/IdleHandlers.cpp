@@ -17,17 +17,10 @@ void IdleHandlers::Remove(const void* owner) {
   std::erase_if(entries_, [owner](const Entry& entry) { return entry.owner == owner; });
 }
 
-bool IdleHandlers::Has(const void* owner) const {
-  return std::any_of(entries_.begin(), entries_.end(), [owner](const Entry& entry) { return entry.owner == owner; });
-}
-
 void IdleHandlers::Notify() {
   // A handler may remove itself or others; work on a copy of the list.
   const std::vector<Entry> handlers = entries_;
-  for (const Entry& entry : handlers) {
-    bool done = true;
-    entry.handler(done);
-  }
+  for (const Entry& entry : handlers) entry.handler();
 }
 
 }  // namespace duviradi

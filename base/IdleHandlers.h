@@ -10,11 +10,10 @@ namespace duviradi {
 
 class IdleHandlers {
  public:
-  using Handler = std::function<void(bool& done)>;
+  using Handler = std::function<void()>;
 
   void Add(const void* owner, Handler handler, bool in_front);
   void Remove(const void* owner);
-  bool Has(const void* owner) const;
   void Notify();
 
  private:

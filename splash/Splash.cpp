@@ -30,7 +30,7 @@ TSplashForm::TSplashForm(WindowSystem& windows, Pictures& pictures, IdleHandlers
       image_(SplashPicture(windows, pictures)),
       window_(windows.CreateSplashWindow(image_, kSplashCaption)) {
   idle_.Add(
-      this, [this](bool& done) { ApplicationOnIdle(&idle_, done); }, true);
+      this, [this] { ApplicationOnIdle(); }, true);
 }
 
 TSplashForm::~TSplashForm() {
@@ -39,7 +39,7 @@ TSplashForm::~TSplashForm() {
   if (SplashForm == this) SplashForm = nullptr;
 }
 
-void TSplashForm::ApplicationOnIdle(const void* /*Sender*/, bool& /*Done*/) { Hide(); }
+void TSplashForm::ApplicationOnIdle() { Hide(); }
 
 
 void TSplashForm::Show() { window_->Show(); }

@@ -19,7 +19,7 @@ class TSplashForm : public Component {
   ~TSplashForm() override;
 
   // Hides the window while a modal dialog waits, so it never covers one.
-  void ApplicationOnIdle(const void* Sender, bool& Done);
+  void ApplicationOnIdle();
 
   void Show();
   void RepaintNow();

@@ -8,16 +8,16 @@
 namespace duviradi {
 namespace {
 
-TEST(IdleHandlersTest, RunInOrderFrontFirstEachToldItIsDone) {
+TEST(IdleHandlersTest, RunInOrderFrontFirst) {
   IdleHandlers idle;
   std::vector<std::string> ran;
   const int a = 0, b = 0, c = 0;
   idle.Add(
-      &a, [&](bool& done) { ran.push_back(done ? "a" : "a not done"); }, false);
+      &a, [&] { ran.push_back("a"); }, false);
   idle.Add(
-      &b, [&](bool& done) { ran.push_back(done ? "b" : "b not done"); }, false);
+      &b, [&] { ran.push_back("b"); }, false);
   idle.Add(
-      &c, [&](bool& done) { ran.push_back(done ? "c" : "c not done"); }, true);
+      &c, [&] { ran.push_back("c"); }, true);
   idle.Notify();
   EXPECT_EQ(ran, (std::vector<std::string>{"c", "a", "b"}));
 }
@@ -28,21 +28,18 @@ TEST(IdleHandlersTest, HandlerThatRemovesItselfAndOthersLeavesTheRoundWhole) {
   const int self = 0, other = 0;
   idle.Add(
       &self,
-      [&](bool&) {
+      [&] {
         ++calls;
         idle.Remove(&self);
         idle.Remove(&other);
       },
       false);
   idle.Add(
-      &other, [&](bool&) { ++calls; }, false);
-  EXPECT_TRUE(idle.Has(&self));
+      &other, [&] { ++calls; }, false);
   idle.Notify();
   EXPECT_EQ(calls, 2);  // the round runs on the list as it was
-  EXPECT_FALSE(idle.Has(&self));
-  EXPECT_FALSE(idle.Has(&other));
   idle.Notify();
-  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(calls, 2);  // and both are gone
 }
 
 }  // namespace

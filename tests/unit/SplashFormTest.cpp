@@ -22,13 +22,12 @@ TEST_F(SplashFormTest, ConstructionLeavesItHiddenWithThePictureAndTheIdleHandler
   const int earlier = 0;
   bool splash_hidden_first = false;
   fake.idle.Add(
-      &earlier, [&](bool&) { splash_hidden_first = !SplashForm->IsVisible(); }, false);
+      &earlier, [&] { splash_hidden_first = !SplashForm->IsVisible(); }, false);
   SplashForm = &owner.Create<TSplashForm>(fake.application, fake.application, fake.idle);
   EXPECT_FALSE(SplashForm->IsVisible());
   EXPECT_EQ(SplashForm->Image().width, 450);
   EXPECT_EQ(SplashForm->Image().height, 300);
   EXPECT_EQ(fake.application.last_window->caption, "Ferra IDE");
-  EXPECT_TRUE(fake.idle.Has(SplashForm));
 
   // In front: the splash hides before the earlier handler runs.
   SplashForm->Show();
@@ -57,7 +56,6 @@ TEST_F(SplashFormTest, DestructionEmptiesTheVariableAndRemovesTheHandler) {
   SplashForm = form;
   owner.Destroy(form);
   EXPECT_EQ(SplashForm, nullptr);
-  EXPECT_FALSE(fake.idle.Has(form));
   EXPECT_EQ(fake.application.live_windows, 0);
   const std::vector<std::string> events = fake.application.events;
   fake.idle.Notify();

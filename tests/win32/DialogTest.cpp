@@ -136,14 +136,13 @@ TEST(DialogTest, WaitingDialogRaisesTheIdleNotification) {
   std::vector<int> order;
   idle.Add(
       &first,
-      [&](bool& done) {
-        EXPECT_TRUE(done);
+      [&] {
         order.push_back(1);
         ++idle_calls;
       },
       false);
   idle.Add(
-      &second, [&](bool&) { order.push_back(2); }, true);
+      &second, [&] { order.push_back(2); }, true);
   ShowAndPress(dialogs, {"Q", "text", DialogKind::kInformation, {{ModalResult::kOk, ""}}}, IDOK);
   EXPECT_GT(idle_calls.load(), 0);
   ASSERT_GE(order.size(), 2u);
@@ -184,7 +183,7 @@ TEST(DialogTest, IdleHandlerThatThrowsIsReportedOnceTheDialogIsAnswered) {
   Win32Dialogs dialogs{application, failures};
   const int owner = 0;
   idle.Add(
-      &owner, [](bool&) { throw std::runtime_error("The idle handler failed."); }, false);
+      &owner, [] { throw std::runtime_error("The idle handler failed."); }, false);
   std::vector<testkit::DialogSeen> answered;
   std::thread robot([&answered] { answered = AnswerDialogs(2); });
   bool question_returned = false;

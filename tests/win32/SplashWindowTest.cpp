@@ -47,7 +47,6 @@ TEST_F(SplashWindowTest, StartsHiddenAndShowsCentredOnTop) {
   EXPECT_FALSE(seen->visible);
   EXPECT_EQ(SplashForm->Image().width, 450);
   EXPECT_EQ(SplashForm->Image().height, 300);
-  EXPECT_TRUE(idle.Has(SplashForm));
 
   SplashForm->Show();
   SplashForm->RepaintNow();
@@ -79,7 +78,7 @@ TEST_F(SplashWindowTest, WaitingDialogHidesItUntilShownAgain) {
   bool visible_during_dialog = true;
   const int probe = 0;
   idle.Add(
-      &probe, [&](bool&) { visible_during_dialog = SplashForm->IsVisible(); }, false);
+      &probe, [&] { visible_during_dialog = SplashForm->IsVisible(); }, false);
   testkit::ShowAndPress(dialogs, {"", "question", DialogKind::kInformation, {{ModalResult::kOk, ""}}}, IDOK);
   idle.Remove(&probe);
   EXPECT_FALSE(visible_during_dialog);
@@ -145,7 +144,6 @@ TEST_F(SplashWindowTest, DestroyingItOrItsOwnerRemovesTheWindow) {
   TSplashForm* form = SplashForm;
   owner->Destroy(form);
   EXPECT_EQ(SplashForm, nullptr);
-  EXPECT_FALSE(idle.Has(form));
   EXPECT_FALSE(Seen().has_value());
 
   SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
