@@ -50,7 +50,8 @@ TCorvaneManager::Chosen TCorvaneManager::ChooseExecutable(const std::string& def
     return {Choice::kChosen, default_executable};
   }
   if (custom_exists) {
-    // "customexecutable" run together: the message has always read so.
+    // "customexecutable" run together: the name of the setting the user
+    // made it with, as the IDE's settings spell it.
     dialogs.Show({"System default is missing",
                   "The system default DuvirADI executable \"" + default_executable +
                       "\" is missing, but your customexecutable is still there:\r" + custom_executable +

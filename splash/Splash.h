@@ -48,7 +48,8 @@ inline constexpr int kSplashBaseDpi = 96;
 Picture SplashPicture(WindowSystem& windows, Pictures& pictures);
 
 // The splash's window caption is the IDE's product name, not the launcher's
-// title: task switchers show it while the IDE loads. Keep it as it is.
+// title: task switchers show it while the IDE loads, and the user looks for
+// the IDE by that name.
 inline constexpr const char* kSplashCaption = "Ferra IDE";
 
 }  // namespace duviradi

@@ -6,7 +6,7 @@ namespace duviradi::win32 {
 
 void LoadLibrariesFromTheSystemFolderOnly() {
   // Looked up rather than linked: a Windows 7 without the update that
-  // brought the call still starts the launcher, as it did before.
+  // brought the call still starts the launcher, only without this guard.
   using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
   const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
   const auto set_default = kernel32 != nullptr
