@@ -50,8 +50,8 @@ TCorvaneManager::Chosen TCorvaneManager::ChooseExecutable(const std::string& def
     return {Choice::kChosen, default_executable};
   }
   if (custom_exists) {
-    // "customexecutable" run together: the name of the setting the user
-    // made it with, as the IDE's settings spell it.
+    // The message's words are fixed, "customexecutable" run together
+    // included: users and their notes quote it as it stands.
     dialogs.Show({"System default is missing",
                   "The system default DuvirADI executable \"" + default_executable +
                       "\" is missing, but your customexecutable is still there:\r" + custom_executable +
