@@ -50,8 +50,7 @@ TCorvaneManager::Chosen TCorvaneManager::ChooseExecutable(const std::string& def
     return {Choice::kChosen, default_executable};
   }
   if (custom_exists) {
-    // The message's words are fixed, "customexecutable" run together
-    // included: users and their notes quote it as it stands.
+    // The message's words are fixed, "customexecutable" run together included.
     dialogs.Show({"System default is missing",
                   "The system default DuvirADI executable \"" + default_executable +
                       "\" is missing, but your customexecutable is still there:\r" + custom_executable +
