@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "tests/unit/LauncherFixture.h"
 
@@ -550,6 +551,46 @@ TEST(FailedBuildRowsTest, SwappingLauncherThatComesLastStartsTheBuildPutBack) {
   EXPECT_EQ(started, (std::vector<std::string>{"new", "cur"}));
   EXPECT_NE(files.Content("C:\\log0.txt").find("Another build stands under \"" + kDefaultExe + "\" now: starting it"),
             std::string::npos);
+}
+
+// While this launcher waits for the folder, another one deals with the
+// pending build it saw: sets it aside as incomplete, or puts it in place
+// (without a trial record of its own here, as where the folder takes no
+// new file). What this launcher then starts is new to it only in the
+// second case: a crash at the start is offered the way back there, and
+// only reported in the first.
+TEST(FailedBuildRowsTest, PendingBuildDealtWithByAnotherLauncherIsNewOnlyWhenPutInPlace) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> other_launchers_renames;
+    const char* first_dialog_start;
+  } cases[] = {
+      {"set aside", {{kDefaultPending, kDefaultPending + ".incomplete"}}, "The DuvirADI executable \""},
+      {"put in place", {{kDefaultExe, kDefaultPrevious}, {kDefaultPending, kDefaultExe}}, "The new build \""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LauncherRig rig;
+    rig.SetArguments("--nsc");
+    FakeFileSystem& files = rig.fake.files;
+    files.AddProgram(kDefaultPending, "new");
+    files.AddProgram(kDefaultExe, "cur");
+    if (c.other_launchers_renames.size() == 1) files.AddProgram(kDefaultPrevious, "old");
+    bool dealt_with = false;
+    // The other launcher's turn comes while this one takes the folder.
+    files.before_call = [&](const std::string& call, const std::string& path) {
+      const bool folder = path.size() < 4 || path.compare(path.size() - 4, 4, ".exe") != 0;
+      if (call != "identity" || !folder || dealt_with) return;
+      dealt_with = true;
+      for (const auto& [from, to] : c.other_launchers_renames) files.RenameFile(from, to);
+    };
+    rig.fake.processes.exit_statuses = {0xC0000005u};
+    EXPECT_EQ(rig.StartAndRun(), 1);
+    EXPECT_TRUE(dealt_with);
+    ASSERT_GE(rig.fake.application.dialogs.size(), 1u);
+    const std::string& text = rig.fake.application.dialogs[0].text;
+    EXPECT_EQ(text.rfind(c.first_dialog_start, 0), 0u) << text;
+  }
 }
 
 // Every button of a question has a letter of its own to press it with.
