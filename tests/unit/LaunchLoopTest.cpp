@@ -189,6 +189,20 @@ TEST(SplashlessStartTest, UndecodablePictureStartsTheIdeWithoutASplash) {
   rig.EndManager();
 }
 
+// The program's entry as it runs: its title set, the command line read
+// before the first start, so the file opened reaches the IDE.
+TEST_F(LauncherTest, ProgramEntryTitlesTheApplicationAndPassesTheFileOn) {
+  SetArguments("--nsc notes.txt");
+  fake.files.AddFile("C:\\work\\notes.txt");
+  fake.files.AddProgram(kDefaultExe, "cur");
+  EXPECT_EQ(RunLauncherProgram(fake.platform), 0);
+  ASSERT_FALSE(fake.application.events.empty());
+  EXPECT_EQ(fake.application.events.front(), "title Start DuvirADI");
+  ASSERT_EQ(fake.processes.runs.size(), 1u);
+  EXPECT_NE(fake.processes.runs[0].command_line.find("notes.txt"), std::string::npos)
+      << fake.processes.runs[0].command_line;
+}
+
 TEST_F(LauncherTest, UnstartableIdeIsReportedNamingItAndTheReason) {
   fake.files.AddFile(kDefaultExe);
   fake.processes.start_error = "Bad EXE format.";
