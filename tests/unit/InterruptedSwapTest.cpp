@@ -124,9 +124,8 @@ TEST(RecoveryTest, PreviousBuildIsPutBackAndStartedWhenTheCurrentOneIsMissing) {
   for (const Leftover& c : cases) {
     SCOPED_TRACE(c.name);
     LauncherRig rig;
-    rig.SetArguments("--nsc --debug-log=C:\\log.txt");
+    rig.LogToFile();
     FakeFileSystem& files = rig.fake.files;
-    files.AddDirectory("C:\\");
     for (const std::string& build : c.builds_laid) {
       if (build == "previous") files.AddProgram(kDefaultPrevious, "cur");
       if (build == "failed") files.AddProgram(kDefaultFailed, "new");

@@ -48,6 +48,11 @@ struct LauncherRig {
   void SetArguments(const std::string& text) {
     fake.environment.command_line = kLauncherExe + (text.empty() ? "" : " " + text);
   }
+  // Started without a splash, its debug lines going to C:\log.txt.
+  void LogToFile() {
+    SetArguments("--nsc --debug-log=C:\\log.txt");
+    fake.files.AddDirectory("C:\\");
+  }
 
   LauncherWiring& Wiring() {
     if (!wiring_) {

@@ -118,9 +118,8 @@ TEST(PendingEntryTest, NoNewBuildIsNotSwapped) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LauncherRig rig;
-    rig.SetArguments("--nsc --debug-log=C:\\log.txt");
+    rig.LogToFile();
     FakeFileSystem& files = rig.fake.files;
-    files.AddDirectory("C:\\");
     files.AddProgram(kDefaultExe, "cur");
     files.AddProgram(kDefaultPrevious, "old");
     c.lay(files);

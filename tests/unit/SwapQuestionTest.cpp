@@ -115,8 +115,7 @@ TEST_F(SwapQuestionTest, BuildStartedInsteadIsNotOnTrial) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LauncherRig rig;
-    rig.SetArguments("--nsc --debug-log=C:\\log.txt");
-    rig.fake.files.AddDirectory("C:\\");
+    rig.LogToFile();
     Lay(rig);
     rig.fake.files.Lock(kDefaultPrevious, "Sharing violation.");
     rig.fake.application.while_asking = [&](const Dialog&) {
