@@ -2,23 +2,16 @@
 
 namespace duviradi {
 
-std::string BuildIdeParameters(const StringList& IdeParameters, bool AddLauncherFlags) {
-  std::string text = AddLauncherFlags ? std::string(kLauncherFlags) : std::string{};
-  for (const std::string& item : IdeParameters) text += ' ' + item;
-  return text;
-}
-
-std::string IdeCommandLine(const std::string& executable, const StringList& IdeParameters,
-                           const std::string& FileNamesText) {
-  return QuoteProgramPath(executable) + BuildIdeParameters(IdeParameters, true) + " " + FileNamesText;
-}
-
-std::string BuildFileNameText(const std::optional<StringList>& file_names) {
-  std::string text;
+std::string IdeCommandLine(const std::string& executable, const StringList& ide_parameters,
+                           const std::optional<StringList>& file_names, IdeStart start) {
+  std::string text = QuoteProgramPath(executable) + std::string(kLauncherFlags);
+  for (const std::string& item : ide_parameters) text += ' ' + item;
+  text += ' ';
+  if (start == IdeStart::kAgain) return text;
   if (file_names) {
-    for (const std::string& name : *file_names) {
-      if (!text.empty()) text += ' ';
-      text += QuoteFileName(name);
+    for (std::size_t i = 0; i < file_names->size(); ++i) {
+      if (i != 0) text += ' ';
+      text += QuoteFileName((*file_names)[i]);
     }
   }
   // An empty log option ends the text: the IDE then uses its default log.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The parameter string the IDE receives after its executable path.
+// The IDE's command line, made in this one place.
 
 #include <optional>
 #include <string>
@@ -10,17 +10,15 @@
 
 namespace duviradi {
 
-// The fixed launcher flags (when asked for), then a blank and each item.
-std::string BuildIdeParameters(const StringList& IdeParameters, bool AddLauncherFlags);
+// Which start of the IDE a command line is for: the file names the user
+// opened go to the first start only, not again after a restart.
+enum class IdeStart { kFirst, kAgain };
 
-// The names joined by blanks, each quoted when it needs it, followed by
-// " --debug-log=".
-std::string BuildFileNameText(const std::optional<StringList>& file_names);
-
-// The IDE's whole command line, made in this one place: the executable
-// (quoted when it holds a blank), the launcher's flags and the parameters,
-// a blank, then the file-name text (empty after the first start).
-std::string IdeCommandLine(const std::string& executable, const StringList& IdeParameters,
-                           const std::string& FileNamesText);
+// The executable (quoted when it holds a blank), the launcher's fixed flags,
+// a blank and each parameter as read, then a blank; on the first start
+// the file names follow, joined by blanks and each quoted when it needs
+// it, then " --debug-log=".
+std::string IdeCommandLine(const std::string& executable, const StringList& ide_parameters,
+                           const std::optional<StringList>& file_names, IdeStart start);
 
 }  // namespace duviradi

@@ -1,86 +1,119 @@
 #include "launcher/CorvaneManager.h"
 
-#include <exception>
-
+#include "base/Text.h"
+#include "base/WindowsPath.h"
 #include "cmdline/IdeParameters.h"
-#include "cmdline/LauncherOptions.h"
-#include "cmdline/OptionNames.h"
+#include "launcher/PendingSwap.h"
 #include "platform/ExpandFileName.h"
-#include "splash/Splash.h"
+#include "platform/FailureReport.h"
 
 namespace duviradi {
 
-TCorvaneManager::TCorvaneManager(Platform& platform, LauncherPath& launcher_path, const StringList& arguments,
-                                 DebugOutput& debug_output, PrimaryConfig& primary_config)
-    : platform_(platform),
-      launcher_path_(launcher_path),
-      arguments_(arguments),
-      debug_output_(debug_output),
-      primary_config_(primary_config),
-      swap_(platform.files, platform.clock, platform.locks, platform.dialogs,
-            [&debug_output](std::string_view line) { debug_output.WriteDebugLine({line}); }) {}
-
-ModalResult TCorvaneManager::SwapPendingExecutable(const std::string& directory) {
-  return swap_.Run(directory).status == SwapStatus::kGoOn ? ModalResult::kOk : ModalResult::kAbort;
-}
-
-// The splash window, if it still exists, goes with the owned components.
-TCorvaneManager::~TCorvaneManager() = default;
-
-void TCorvaneManager::StartUp() {
-  SplashForm = nullptr;
-  Environment& environment = platform_.environment;
-  const LauncherOptionSources sources{
-      arguments_,
-      [this, &environment](const std::string& argument) {
-        return platform_.files.FileExists(ExpandFileName(environment, argument));
-      },
-      [this] { return primary_config_.GetPrimaryConfigPath(); },
-      debug_output_,
-  };
-  LauncherRequest request = ReadLauncherOptions(sources);
-  IdeParameters = std::move(request.ide_parameters);
-  PreviousProcessId = request.previous_process_id;
-  SplashWanted = request.splash_wanted;
-  if (SplashWanted) ShowSplashWindow();
-  if (request.pause) PumpMessagesFor(kPauseOptionMs);
-  if (!request.primary_config_path.empty()) primary_config_.SetPrimaryConfigPath(request.primary_config_path);
-  FileNamesText = BuildFileNameText(request.file_names);
-}
-
-void TCorvaneManager::ShowSplashWindow() {
-  if (SplashForm == nullptr) {
-    // The splash is a courtesy: a picture the system can't decode leaves it
-    // out, as a window it can't make does, and the IDE starts all the same.
-    try {
-      SplashForm = &Create<TSplashForm>(platform_.windows, platform_.pictures, platform_.idle);
-    } catch (const std::exception& error) {
-      debug_output_.WriteDebugLine({"No splash: ", error.what()});
-      return;
-    }
-  }
-  SplashForm->Show();
-  SplashForm->RepaintNow();
-  platform_.windows.ProcessMessages();
-}
-
-void TCorvaneManager::WaitForPreviousProcess() {
-  if (PreviousProcessId != 0) platform_.processes.WaitForProcessExit(PreviousProcessId);
-}
-
-void TCorvaneManager::PumpMessagesFor(std::int32_t milliseconds) {
-  // More than the given time; the clock's pause sleeps until a message
+int TCorvaneManager::Run(const LauncherRequest& request) {
+  SplashScreen splash(platform_, debug_output_, request.splash_wanted);
+  splash.Show();
+  // More than the time asked for; the clock's pause sleeps until a message
   // comes, processes it and goes on sleeping, so nothing spins.
-  if (milliseconds >= 0) platform_.clock.Pause(static_cast<std::uint32_t>(milliseconds) + 1);
+  if (request.pause) platform_.clock.Pause(kPauseOptionMs + 1);
+  if (!request.primary_config_path.empty()) primary_config_.SetPrimaryConfigPath(request.primary_config_path);
+  if (request.previous_process_id != 0) platform_.processes.WaitForProcessExit(request.previous_process_id);
+  if (!launcher_path_.Path()) {
+    ShowErrorDialog(platform_.dialogs, "Error", launcher_path_.Failure(), ModalResult::kCancel);
+    return kFailureExitStatus;
+  }
+  const std::string installed_directory =
+      IncludeTrailingBackslash(DirectoryPart(ExpandFileName(platform_.environment, *launcher_path_.Path())));
+  const std::string custom_directory = IncludeTrailingBackslash(primary_config_.GetPrimaryConfigPath()) + "bin\\";
+  BuildFolder installed(installed_directory, platform_.files, platform_.clock, platform_.locks, FolderDebugLine());
+  std::optional<BuildFolder> custom;
+  if (custom_directory != installed_directory) {
+    custom.emplace(custom_directory, platform_.files, platform_.clock, platform_.locks, FolderDebugLine());
+  }
+  const Folders folders{installed, custom ? *custom : installed};
+
+  for (IdeStart start = IdeStart::kFirst;; start = IdeStart::kAgain) {
+    splash.Show();
+    if (!SwapPendingBuilds(folders)) return kFailureExitStatus;
+    const Chosen chosen = ChooseExecutable(folders);
+    if (chosen.choice == Choice::kNotFound) return kFailureExitStatus;
+    if (chosen.choice == Choice::kDeclined) return 0;
+    const std::string& executable = chosen.folder->Builds().current;
+    debug_output_.WriteStdoutDebugLine("TCorvaneManager.Run starting ", executable, " ...");
+    const std::string command_line = IdeCommandLine(executable, request.ide_parameters, request.file_names, start);
+    const std::optional<RunOutcome> run = RunOnTrial(*chosen.folder, command_line, splash);
+    if (!run || ReportFailedRun(*run, executable)) return kFailureExitStatus;
+    if (!run->RestartRequested() || !MayRestart(*run)) return 0;
+  }
 }
 
-void TCorvaneManager::ChildStarted(TCorvaneProcess& /*sender*/) {
-  if (SplashForm != nullptr) {
-    SplashForm->Hide();
-    Destroy(SplashForm);
-    SplashForm = nullptr;
+BuildFolder::DebugLine TCorvaneManager::FolderDebugLine() {
+  return [this](std::string_view line) { debug_output_.WriteDebugLine({line}); };
+}
+
+bool TCorvaneManager::SwapPendingBuilds(Folders folders) {
+  for (BuildFolder* folder : {&folders.installed, &folders.custom}) {
+    const SwapOutcome swapped = SwapPendingBuild(*folder, platform_.dialogs);
+    if (swapped.status != SwapStatus::kGoOn) return false;
+    if (swapped.put_in_place) folder->PutInPlaceHere(swapped.build);
   }
-  platform_.windows.ProcessMessages();
+  return true;
+}
+
+std::string TCorvaneManager::DateText(const std::optional<FileTime>& time) {
+  if (!time) return {};
+  RegionalFormats& formats = platform_.formats;
+  std::string text = formats.ShortDateText(*time);
+  if (time->hour != 0 || time->minute != 0 || time->second != 0) {
+    text += ' ' + formats.LongTimeText(*time);
+  }
+  return text;
+}
+
+TCorvaneManager::Chosen TCorvaneManager::ChooseExecutable(Folders folders) {
+  FileSystem& files = platform_.files;
+  Dialogs& dialogs = platform_.dialogs;
+  const std::string& default_executable = folders.installed.Builds().current;
+  const std::string& custom_executable = folders.custom.Builds().current;
+  const bool default_exists = files.FileExists(default_executable);
+  const bool custom_exists = files.FileExists(custom_executable);
+
+  if (default_exists && custom_exists) {
+    const auto default_age = files.FileAge(default_executable);
+    const auto custom_age = files.FileAge(custom_executable);
+    const bool custom_is_older = default_age && custom_age && custom_age->Stamp() < default_age->Stamp();
+    if (!custom_is_older) {
+      return {Choice::kChosen, &folders.custom};
+    }
+    const std::string text = "Which DuvirADI should be started?\r\rThe system default executable\r" +
+                             default_executable + "\r(date: " + DateText(default_age) +
+                             ")\r\rOr your custom executable\r" + custom_executable +
+                             "\r(date: " + DateText(custom_age) + ")\r";
+    const ModalResult answer = dialogs.Show({"Multiple DuvirADI found",
+                                             text,
+                                             DialogKind::kConfirmation,
+                                             {{ModalResult::kYes, "Start system default", 'd'},
+                                              {ModalResult::kNo, "Start my custom", 'c'},
+                                              {ModalResult::kAbort, "", 'a'}}});
+    if (answer == ModalResult::kYes) return {Choice::kChosen, &folders.installed};
+    if (answer == ModalResult::kNo) return {Choice::kChosen, &folders.custom};
+    return {Choice::kDeclined};
+  }
+  if (default_exists) {
+    return {Choice::kChosen, &folders.installed};
+  }
+  if (custom_exists) {
+    // The message's words are fixed, "customexecutable" run together included.
+    dialogs.Show({"System default is missing",
+                  "The system default DuvirADI executable \"" + default_executable +
+                      "\" is missing, but your customexecutable is still there:\r" + custom_executable +
+                      "\rThis will be started ...",
+                  DialogKind::kInformation,
+                  {{ModalResult::kOk, ""}}});
+    return {Choice::kChosen, &folders.custom};
+  }
+  ShowErrorDialog(dialogs, "File not found", "Can't find the DuvirADI executable " + default_executable,
+                  ModalResult::kAbort);
+  return {Choice::kNotFound};
 }
 
 }  // namespace duviradi

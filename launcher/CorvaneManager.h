@@ -7,16 +7,16 @@
 // app/duviradi.exe, which becomes app/duviradi.old.exe.
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "base/Component.h"
-#include "base/Text.h"
 #include "cmdline/DebugOutput.h"
+#include "cmdline/LauncherOptions.h"
 #include "config/PrimaryConfig.h"
-#include "launcher/PendingSwap.h"
+#include "launcher/BuildFolder.h"
+#include "launcher/SplashScreen.h"
+#include "platform/LauncherPath.h"
 #include "platform/Platform.h"
 
 namespace duviradi {
@@ -29,7 +29,7 @@ inline constexpr std::uint32_t kQuickRestartMs = 10000;
 // The IDE gets this long to load before the splash goes.
 inline constexpr std::uint32_t kStartPauseMs = 2000;
 // The pause that the "-r" option asks for before the first start.
-inline constexpr std::int32_t kPauseOptionMs = 2500;
+inline constexpr std::uint32_t kPauseOptionMs = 2500;
 // A build just put in place that ends this soon with a Windows error status
 // (an access violation, a missing DLL, a bad image: 0xC0000000 and above)
 // is broken; lower statuses are the IDE's own answers.
@@ -54,13 +54,11 @@ class TCorvaneProcess {
   TCorvaneProcess(const TCorvaneProcess&) = delete;
   TCorvaneProcess& operator=(const TCorvaneProcess&) = delete;
 
-  // Starts the IDE, waits 2000 ms and then calls OnStarted; when the IDE
-  // cannot be started, says why at once and calls nothing.
+  // Starts the IDE and gives it 2000 ms to load; when the IDE cannot be
+  // started, says why at once.
   std::optional<StartFailure> Launch();
   // Blocks until the IDE has ended; exit status 99 asks for a restart.
   RunOutcome WaitForExit();
-
-  std::function<void(TCorvaneProcess&)> OnStarted;
 
  private:
   Processes& processes_;
@@ -71,70 +69,59 @@ class TCorvaneProcess {
   std::uint32_t started_tick_ = 0;
 };
 
-class TCorvaneManager : public Component {
+class TCorvaneManager {
  public:
-  // `arguments` is the process's command line, split once by the caller.
-  TCorvaneManager(Platform& platform, LauncherPath& launcher_path, const StringList& arguments,
-                  DebugOutput& debug_output, PrimaryConfig& primary_config);
-  ~TCorvaneManager() override;
+  TCorvaneManager(Platform& platform, LauncherPath& launcher_path, DebugOutput& debug_output,
+                  PrimaryConfig& primary_config)
+      : platform_(platform),
+        launcher_path_(launcher_path),
+        debug_output_(debug_output),
+        primary_config_(primary_config) {}
+  TCorvaneManager(const TCorvaneManager&) = delete;
+  TCorvaneManager& operator=(const TCorvaneManager&) = delete;
 
-  void StartUp();
-  // Runs the IDE until it ends without asking for a restart. Returns the
+  // Does what the command line asked (`request`, ReadLauncherOptions) and
+  // runs the IDE until it ends without asking for a restart. Returns the
   // launcher's exit status: 0 when the IDE ended or the user chose not to
   // start one, 1 after a failure the launcher reported.
-  int Run();
-
-  void ShowSplashWindow();
-  void WaitForPreviousProcess();
-  // Keeps window messages flowing for more than the given time.
-  void PumpMessagesFor(std::int32_t milliseconds);
-  void ChildStarted(TCorvaneProcess& sender);
-  // Puts a pending build in place; 1 to go on, 3 after a reported failure.
-  ModalResult SwapPendingExecutable(const std::string& directory);
-
-  std::unique_ptr<TCorvaneProcess> CurrentRun;
-  std::string ExecutablePath;
-  std::int32_t PreviousProcessId = 0;
-  StringList IdeParameters;
-  std::string FileNamesText;
-  bool SplashWanted = false;
+  int Run(const LauncherRequest& request);
 
  private:
   enum class Choice { kChosen, kNotFound, kDeclined };
   struct Chosen {
     Choice choice;
-    std::string executable;  // when kChosen
+    BuildFolder* folder = nullptr;  // when kChosen: its current build starts
   };
-  Chosen ChooseExecutable(const std::string& default_executable, const std::string& custom_executable);
+  // The installed and the user's own build folder; one object when both are one folder.
+  struct Folders {
+    BuildFolder& installed;
+    BuildFolder& custom;
+  };
+  // The debug line of a folder's steps.
+  BuildFolder::DebugLine FolderDebugLine();
+  // Puts each folder's pending build in place; false when the launcher stops.
+  bool SwapPendingBuilds(Folders folders);
+  Chosen ChooseExecutable(Folders folders);
   // The user's short date and long time; the time is left out at midnight.
   std::string DateText(const std::optional<FileTime>& time);
   // Counts quick restarts in a row; false when the user stops the loop.
   bool MayRestart(const RunOutcome& run);
-  // One run of the IDE, from its start to its end.
-  RunOutcome RunIde(const std::string& executable, const std::string& command_line);
-  // Whether the build in `directory` is on trial, which build that is, and
-  // the Stop answers its record holds.
-  struct Trial {
-    bool on_trial = false;
-    std::optional<std::string> build;
-    int stops = 0;
-  };
-  Trial TrialOf(const std::string& directory);
-  // A run of the build in `directory` lasted: whoever ran it, it is proven.
-  void EndTrial(const std::string& directory);
+  // One run of the IDE, from its start to its end; the splash goes once the
+  // IDE has had its time to load.
+  RunOutcome RunIde(const std::string& executable, const std::string& command_line, SplashScreen& splash);
+  // One run of the build in `folder`. When a build on trial fails, the
+  // previous build is offered back and, once back, run instead. Nothing:
+  // the user chose Stop, or a failure was reported.
+  std::optional<RunOutcome> RunOnTrial(BuildFolder& folder, const std::string& command_line, SplashScreen& splash);
+  // Reports a run that failed: one that could not start, or a crash at the
+  // start with no way back offered. False for every other run.
+  bool ReportFailedRun(const RunOutcome& run, const std::string& executable);
 
   Platform& platform_;
   LauncherPath& launcher_path_;
-  const StringList& arguments_;
   DebugOutput& debug_output_;
   PrimaryConfig& primary_config_;
   int quick_restarts_ = 0;
-  PendingSwap swap_;
-  // Builds this launcher put in place that no run has proven yet, by
-  // folder: a build that asks for a restart and then fails is still new.
-  // The folder's own record (BuildTrial) tells every launcher the same;
-  // this stands in where the record could not be written.
-  std::map<std::string, std::optional<std::string>> on_trial_;
 };
 
 }  // namespace duviradi

@@ -14,7 +14,6 @@ std::optional<StartFailure> TCorvaneProcess::Launch() {
   ChildProcess = std::move(started.process);
   started_tick_ = clock_.TickCount();
   clock_.Pause(kStartPauseMs);
-  if (OnStarted) OnStarted(*this);
   return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "launcher/LauncherWiring.h"
 
+#include "platform/ExpandFileName.h"
 #include "platform/FailureReport.h"
 
 namespace duviradi {
@@ -13,17 +14,24 @@ LauncherWiring::LauncherWiring(Platform& platform, DebugOutput::Sink standard_ou
       primary_config_(platform.environment, launcher_path_,
                       [this](std::string_view line) { debug_output_.WriteDebugLine({line}); }) {}
 
-std::unique_ptr<TCorvaneManager> LauncherWiring::MakeManager() {
-  return std::make_unique<TCorvaneManager>(platform_, launcher_path_, arguments_, debug_output_, primary_config_);
+LauncherRequest LauncherWiring::ReadRequest() {
+  const LauncherOptionSources sources{
+      arguments_,
+      [this](const std::string& argument) {
+        return platform_.files.FileExists(ExpandFileName(platform_.environment, argument));
+      },
+      [this] { return primary_config_.GetPrimaryConfigPath(); },
+      debug_output_,
+  };
+  return ReadLauncherOptions(sources);
 }
 
 int RunLauncherProgram(Platform& platform) {
   LauncherWiring launcher(platform);
   platform.windows.SetTitle("Start DuvirADI");
   return RunReportingFailure(platform.dialogs, [&] {
-    const std::unique_ptr<TCorvaneManager> manager = launcher.MakeManager();
-    manager->StartUp();
-    return manager->Run();
+    const LauncherRequest request = launcher.ReadRequest();
+    return launcher.MakeManager().Run(request);
   });
 }
 

@@ -4,10 +4,9 @@
 // place: the program entry and the tests both build it here, and the tests
 // change only the platform they hand in.
 
-#include <memory>
-
 #include "base/Text.h"
 #include "cmdline/DebugOutput.h"
+#include "cmdline/LauncherOptions.h"
 #include "config/PrimaryConfig.h"
 #include "launcher/CorvaneManager.h"
 #include "platform/LauncherPath.h"
@@ -25,8 +24,10 @@ class LauncherWiring {
   LauncherWiring(const LauncherWiring&) = delete;
   LauncherWiring& operator=(const LauncherWiring&) = delete;
 
+  // What the command line asks for; "--debug" already starts the log here.
+  LauncherRequest ReadRequest();
   // The launcher object for one run of the program.
-  std::unique_ptr<TCorvaneManager> MakeManager();
+  TCorvaneManager MakeManager() { return {platform_, launcher_path_, debug_output_, primary_config_}; }
   PrimaryConfig& Config() { return primary_config_; }
 
  private:

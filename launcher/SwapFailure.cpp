@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "base/WindowsPath.h"
+#include "platform/FailureReport.h"
 
 namespace duviradi {
 namespace {
@@ -15,6 +16,11 @@ std::string HolderText(const FileHolder& holder) {
 }
 
 }  // namespace
+
+SwapStatus ReportSwapFailure(Dialogs& dialogs, const std::string& message) {
+  ShowErrorDialog(dialogs, "", message);
+  return SwapStatus::kStop;
+}
 
 std::string HeldByLine(const std::vector<FileHolder>& holders) {
   if (holders.empty()) return "";

@@ -6,6 +6,7 @@
 // can tell, or by the plain fact that this user may not change the folder.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -13,11 +14,22 @@
 
 namespace duviradi {
 
+// Whether the launcher goes on to start a build after a swap.
+enum class SwapStatus {
+  kGoOn,  // the pending build is in place, there was none, or the user chose the build in place
+  kStop,  // the user chose Stop, or a failure left nothing to start (end with status 1)
+};
+
+inline constexpr std::string_view kCantRename = "Can't rename \"%s\" to \"%s\"\r%s";
+
 struct SwapFailure {
   std::string message;  // "Can't rename …" or "Can't delete …", with the system's text
   FileError error = FileError::kOther;
   std::vector<std::string> files;  // the files the failed step touched
 };
+
+// A failure that leaves nothing to ask about: the user is told, the launcher stops.
+SwapStatus ReportSwapFailure(Dialogs& dialogs, const std::string& message);
 
 // "Held by: A (process 1), B (process 2)": a few by name, the others counted.
 std::string HeldByLine(const std::vector<FileHolder>& holders);

@@ -6,8 +6,6 @@
 
 namespace duviradi {
 
-TSplashForm* SplashForm = nullptr;
-
 void RegisterSplashResources() {
   if (InProgramResources().Find("splash_logo") == nullptr) {
     InProgramResources().Register("splash_logo", "PNG", {SplashLogoPng()});
@@ -26,9 +24,7 @@ Picture SplashPicture(WindowSystem& windows, Pictures& pictures) {
 }
 
 TSplashForm::TSplashForm(WindowSystem& windows, Pictures& pictures, IdleHandlers& idle)
-    : idle_(idle),
-      image_(SplashPicture(windows, pictures)),
-      window_(windows.CreateSplashWindow(image_, kSplashCaption)) {
+    : idle_(idle), window_(windows.CreateSplashWindow(SplashPicture(windows, pictures), kSplashCaption)) {
   idle_.Add(
       this, [this] { ApplicationOnIdle(); }, true);
 }
@@ -36,7 +32,6 @@ TSplashForm::TSplashForm(WindowSystem& windows, Pictures& pictures, IdleHandlers
 TSplashForm::~TSplashForm() {
   idle_.Remove(this);
   window_.reset();
-  if (SplashForm == this) SplashForm = nullptr;
 }
 
 void TSplashForm::ApplicationOnIdle() { Hide(); }

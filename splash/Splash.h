@@ -4,19 +4,20 @@
 
 #include <memory>
 
-#include "base/Component.h"
 #include "base/IdleHandlers.h"
 #include "platform/Pictures.h"
 #include "platform/WindowSystem.h"
 
 namespace duviradi {
 
-class TSplashForm : public Component {
+class TSplashForm {
  public:
   // Loads "splash_logo" from the in-program resources and registers the
   // idle handler in front of earlier ones. The window starts hidden.
   TSplashForm(WindowSystem& windows, Pictures& pictures, IdleHandlers& idle);
-  ~TSplashForm() override;
+  ~TSplashForm();
+  TSplashForm(const TSplashForm&) = delete;
+  TSplashForm& operator=(const TSplashForm&) = delete;
 
   // Hides the window while a modal dialog waits, so it never covers one.
   void ApplicationOnIdle();
@@ -25,16 +26,11 @@ class TSplashForm : public Component {
   void RepaintNow();
   void Hide();
   bool IsVisible() const;
-  const Picture& Image() const { return image_; }
 
  private:
   IdleHandlers& idle_;
-  Picture image_;
   std::unique_ptr<PictureWindow> window_;
 };
-
-// The one splash window, or null. Destroying the window empties it.
-extern TSplashForm* SplashForm;
 
 // Registers the splash picture "splash_logo" in the in-program resources.
 // The program entry calls it first thing (a static initialiser inside a

@@ -1,5 +1,5 @@
 // Reads the launcher's options from a fuzzed command line, builds the
-// parameter string and the file-name text, and checks that every file name
+// IDE's command line, and checks that every file name
 // without a double quote or control character reaches the IDE unchanged.
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       [] { return std::string("C:\\Users\\U\\AppData\\Local\\corvane"); },
                                       debug_output};
   const LauncherRequest request = ReadLauncherOptions(sources);
-  const std::string parameter_text = BuildIdeParameters(request.ide_parameters, true);
+  const std::string again = IdeCommandLine("ide.exe", request.ide_parameters, request.file_names, IdeStart::kAgain);
 
   const auto& names = request.file_names;
   StringList plain = {"ide.exe"};
@@ -36,9 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::optional<StringList> plain_names;
   if (plain.size() > 1) plain_names = StringList(plain.begin() + 1, plain.end());
-  StringList expected = plain;
+  StringList expected = {"ide.exe", "--no-splash-screen", "--started-by-startferraide"};
+  expected.insert(expected.end(), plain.begin() + 1, plain.end());
   expected.push_back("--debug-log=");
-  if (SplitCommandLine("ide.exe " + BuildFileNameText(plain_names)) != expected) std::abort();
-  if (parameter_text.rfind(std::string(kLauncherFlags), 0) != 0) std::abort();
+  if (SplitCommandLine(IdeCommandLine("ide.exe", {}, plain_names, IdeStart::kFirst)) != expected) std::abort();
+  if (again.rfind("ide.exe" + std::string(kLauncherFlags), 0) != 0) std::abort();
   return 0;
 }

@@ -359,17 +359,17 @@ std::optional<Picture> FakeApplication::DecodePicture(const std::string& extensi
   return picture;
 }
 
-std::unique_ptr<PictureWindow> FakeApplication::CreateSplashWindow(const Picture& /*picture*/,
+std::unique_ptr<PictureWindow> FakeApplication::CreateSplashWindow(const Picture& picture,
                                                                    const std::string& caption) {
-  auto window = std::make_unique<FakePictureWindow>(*this, caption);
+  auto window = std::make_unique<FakePictureWindow>(*this, picture, caption);
   last_window = window.get();
   return window;
 }
 
 bool FakeApplication::SplashVisible() const { return visible_window; }
 
-FakePictureWindow::FakePictureWindow(FakeApplication& application, std::string caption)
-    : caption(std::move(caption)), application_(application) {
+FakePictureWindow::FakePictureWindow(FakeApplication& application, const Picture& picture, std::string caption)
+    : caption(std::move(caption)), width(picture.width), height(picture.height), application_(application) {
   ++application_.live_windows;
   application_.events.push_back("splash create");
 }

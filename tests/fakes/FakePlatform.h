@@ -241,13 +241,15 @@ class FakeApplication : public Dialogs, public WindowSystem, public Pictures {
 
 class FakePictureWindow : public PictureWindow {
  public:
-  FakePictureWindow(FakeApplication& application, std::string caption);
+  FakePictureWindow(FakeApplication& application, const Picture& picture, std::string caption);
   ~FakePictureWindow() override;
   void Show() override;
   void RepaintNow() override { application_.events.push_back("splash repaint"); }
   void Hide() override;
   bool IsVisible() const override { return visible_; }
   std::string caption;
+  int width = 0;  // of the picture it shows
+  int height = 0;
 
  private:
   FakeApplication& application_;

@@ -5,27 +5,32 @@
 namespace duviradi {
 namespace {
 
-TEST(BuildIdeParametersTest, PutsFlagsFirstAndItemsAsStored) {
-  EXPECT_EQ(BuildIdeParameters({}, true), " --no-splash-screen --started-by-startferraide");
-  EXPECT_EQ(BuildIdeParameters({"-r", "\"--pcp=C:\\My Config\""}, true),
-            " --no-splash-screen --started-by-startferraide -r \"--pcp=C:\\My Config\"");
-  EXPECT_EQ(BuildIdeParameters({}, false), "");
-  EXPECT_EQ(BuildIdeParameters({"x", ""}, false), " x ");
-}
+struct CommandLineCase {
+  const char* executable;
+  StringList parameters;
+  std::optional<StringList> file_names;
+  IdeStart start;
+  const char* expected;
+};
 
-TEST(IdeCommandLineTest, ExecutableThenFlagsAndItemsThenTheFileNameText) {
-  EXPECT_EQ(IdeCommandLine("C:\\L\\app/duviradi.exe", {"-r"}, "a.txt --debug-log="),
-            "C:\\L\\app/duviradi.exe --no-splash-screen --started-by-startferraide -r a.txt --debug-log=");
-  // After the first start the text ends with the blank before the empty file-name text.
-  EXPECT_EQ(IdeCommandLine("C:\\My Tools\\app/duviradi.exe", {}, ""),
-            "\"C:\\My Tools\\app/duviradi.exe\" --no-splash-screen --started-by-startferraide ");
-}
-
-TEST(BuildFileNameTextTest, JoinsQuotedNamesAndEndsWithTheEmptyLogOption) {
-  EXPECT_EQ(BuildFileNameText(std::nullopt), " --debug-log=");
-  EXPECT_EQ(BuildFileNameText(StringList{"readme.txt", "C:\\My Docs\\notes.txt", "new.src"}),
-            "readme.txt \"C:\\My Docs\\notes.txt\" new.src --debug-log=");
-  EXPECT_EQ(BuildFileNameText(StringList{"a\"b"}), "\"a\"\"b\" --debug-log=");
+TEST(IdeCommandLineTest, ExecutableFlagsParametersThenTheFileNamesOnTheFirstStartOnly) {
+  const CommandLineCase cases[] = {
+      {"C:\\L\\app/duviradi.exe", {}, std::nullopt, IdeStart::kFirst,
+       "C:\\L\\app/duviradi.exe --no-splash-screen --started-by-startferraide  --debug-log="},
+      {"C:\\L\\app/duviradi.exe", {"-r", "\"--pcp=C:\\My Config\""}, StringList{"a.txt"}, IdeStart::kFirst,
+       "C:\\L\\app/duviradi.exe --no-splash-screen --started-by-startferraide -r \"--pcp=C:\\My Config\" a.txt "
+       "--debug-log="},
+      {"C:\\L\\app/duviradi.exe", {"x", ""}, StringList{"readme.txt", "C:\\My Docs\\notes.txt", "a\"b"},
+       IdeStart::kFirst,
+       "C:\\L\\app/duviradi.exe --no-splash-screen --started-by-startferraide x  readme.txt "
+       "\"C:\\My Docs\\notes.txt\" \"a\"\"b\" --debug-log="},
+      // After the first start the text ends with the blank before where the names were.
+      {"C:\\My Tools\\app/duviradi.exe", {"-r"}, StringList{"a.txt"}, IdeStart::kAgain,
+       "\"C:\\My Tools\\app/duviradi.exe\" --no-splash-screen --started-by-startferraide -r "},
+  };
+  for (const CommandLineCase& c : cases) {
+    EXPECT_EQ(IdeCommandLine(c.executable, c.parameters, c.file_names, c.start), c.expected) << c.expected;
+  }
 }
 
 }  // namespace

@@ -186,8 +186,7 @@ TEST(SplashlessStartTest, UndecodablePictureStartsTheIdeWithoutASplash) {
   ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
   EXPECT_EQ(rig.fake.application.live_windows, 0);
   EXPECT_NE(rig.fake.files.Content("C:\\log.txt").find("No splash: Not a PNG picture"), std::string::npos);
-  rig.EndManager();
-}
+  }
 
 // The program's entry as it runs: its title set, the command line read
 // before the first start, so the file opened reaches the IDE.

@@ -8,6 +8,7 @@
 
 #include "base/Text.h"
 #include "launcher/LauncherWiring.h"
+#include "launcher/PendingSwap.h"
 #include "splash/Splash.h"
 #include "tests/fakes/FakePlatform.h"
 
@@ -61,18 +62,20 @@ struct LauncherRig {
     }
     return *wiring_;
   }
-  TCorvaneManager& Manager() {
-    if (!manager_) manager_ = Wiring().MakeManager();
-    return *manager_;
-  }
   PrimaryConfig& Config() { return Wiring().Config(); }
-  // Destroys the launcher object, as the program entry does after Run.
-  void EndManager() { manager_.reset(); }
 
-  // StartUp and Run, as the program entry calls them.
+  // The command line read, then one run of the launcher, as the program
+  // entry does them.
   int StartAndRun() {
-    Manager().StartUp();
-    return Manager().Run();
+    const LauncherRequest request = Wiring().ReadRequest();
+    return Wiring().MakeManager().Run(request);
+  }
+  // The swap of one folder as a launcher's start does it, its debug lines
+  // in `standard_output`.
+  SwapStatus Swap(const std::string& directory) {
+    BuildFolder folder(directory, fake.files, fake.clock, fake.locks,
+                       [this](std::string_view line) { standard_output.emplace_back(line); });
+    return SwapPendingBuild(folder, fake.application).status;
   }
 
   std::vector<std::string> StartedCommandLines() const {
@@ -86,15 +89,12 @@ struct LauncherRig {
 
  private:
   std::unique_ptr<LauncherWiring> wiring_;
-  std::unique_ptr<TCorvaneManager> manager_;
 };
 
 class LauncherTest : public ::testing::Test, protected LauncherRig {
  protected:
-  ~LauncherTest() override {
-    EndManager();
-    EXPECT_EQ(SplashForm, nullptr);
-  }
+  // Whatever happened, the launcher leaves no window behind.
+  ~LauncherTest() override { EXPECT_EQ(fake.application.live_windows, 0); }
 };
 
 }  // namespace duviradi::testkit

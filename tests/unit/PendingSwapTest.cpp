@@ -20,7 +20,7 @@ struct SwapCase {
 class SwapPendingExecutableTest : public ::testing::TestWithParam<SwapCase> {
  protected:
   FakePlatform fake;
-  PendingSwap swap{fake.files, fake.clock, fake.locks, fake.application};
+  BuildFolder folder{kDir, fake.files, fake.clock, fake.locks};
 
   void Lay(bool pending, bool current, bool previous) {
     if (pending) fake.files.AddProgram(kPending, "new");
@@ -35,7 +35,7 @@ class SwapPendingExecutableTest : public ::testing::TestWithParam<SwapCase> {
 TEST_P(SwapPendingExecutableTest, MovesThePendingBuildIntoPlace) {
   const SwapCase& c = GetParam();
   Lay(c.pending, c.current, c.previous);
-  const SwapOutcome outcome = swap.Run(kDir);
+  const SwapOutcome outcome = SwapPendingBuild(folder, fake.application);
   EXPECT_EQ(outcome.status, SwapStatus::kGoOn);
   EXPECT_EQ(outcome.put_in_place, c.pending);
   EXPECT_FALSE(c.pending && fake.files.Has(kPending));
@@ -55,14 +55,14 @@ INSTANTIATE_TEST_SUITE_P(Table, SwapPendingExecutableTest,
 TEST_F(LauncherTest, SwapWithoutPendingTouchesNothing) {
   fake.files.AddFile(kCurrent, "cur");
   fake.files.AddFile(kPrevious, "old");
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_TRUE(fake.files.operations.empty());
 }
 
 TEST_F(LauncherTest, SwapTakesAFolderBearingThePendingNameForNoPendingFile) {
   fake.files.AddDirectory(kPending);
   fake.files.AddFile(kCurrent, "cur");
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_TRUE(fake.files.operations.empty());
 }
 
@@ -94,7 +94,7 @@ TEST_F(LauncherTest, SwapLockFollowsTheFolderNotItsName) {
       rig.fake.files.folder_identities.clear();
       if (identity != nullptr) rig.fake.files.folder_identities[folder] = identity;
       rig.fake.files.AddProgram(JoinPath(folder, "app/duviradi.new.exe"), "new");
-      EXPECT_EQ(rig.Manager().SwapPendingExecutable(folder), ModalResult::kOk) << c.name;
+      EXPECT_EQ(rig.Swap(folder), SwapStatus::kGoOn) << c.name;
     }
     ASSERT_EQ(rig.fake.locks.acquired.size(), 2u) << c.name;
     EXPECT_EQ(rig.fake.locks.acquired[0] == rig.fake.locks.acquired[1], c.one_lock) << c.name;
@@ -152,7 +152,7 @@ TEST_P(SwapFailureTest, ReportsStopsAndLosesNoBuild) {
   fake.files.Lock(c.locked, "Sharing violation.");
 
   // The question closed: stop.
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kAbort);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kStop);
   ASSERT_EQ(fake.application.dialogs.size(), 1u);
   const Dialog& dialog = fake.application.dialogs[0];
   EXPECT_EQ(dialog.caption, "");
@@ -162,7 +162,7 @@ TEST_P(SwapFailureTest, ReportsStopsAndLosesNoBuild) {
 
   // Once nothing holds the file any more, the next start completes the swap.
   fake.files.Unlock(c.locked);
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_EQ(fake.files.Content(kCurrent), "new");
   EXPECT_FALSE(fake.files.Has(kPending));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "splash/PictureScaling.h"
 #include "splash/Splash.h"
 #include "tests/fakes/FakePlatform.h"
@@ -12,68 +14,55 @@ using testkit::FakePlatform;
 class SplashFormTest : public ::testing::Test {
  protected:
   SplashFormTest() { RegisterSplashResources(); }
-  ~SplashFormTest() override { EXPECT_EQ(SplashForm, nullptr); }
+  ~SplashFormTest() override { EXPECT_EQ(fake.application.live_windows, 0); }
   FakePlatform fake;
-  Component owner;
 };
 
 TEST_F(SplashFormTest, ConstructionLeavesItHiddenWithThePictureAndTheIdleHandlerFirst) {
+  std::optional<TSplashForm> splash;
   // A handler added before the splash existed: the splash goes in front of it.
   const int earlier = 0;
   bool splash_hidden_first = false;
   fake.idle.Add(
-      &earlier, [&] { splash_hidden_first = !SplashForm->IsVisible(); }, false);
-  SplashForm = &owner.Create<TSplashForm>(fake.application, fake.application, fake.idle);
-  EXPECT_FALSE(SplashForm->IsVisible());
-  EXPECT_EQ(SplashForm->Image().width, 450);
-  EXPECT_EQ(SplashForm->Image().height, 300);
+      &earlier, [&] { splash_hidden_first = !splash->IsVisible(); }, false);
+  splash.emplace(fake.application, fake.application, fake.idle);
+  EXPECT_FALSE(splash->IsVisible());
+  EXPECT_EQ(fake.application.last_window->width, 450);
+  EXPECT_EQ(fake.application.last_window->height, 300);
   EXPECT_EQ(fake.application.last_window->caption, "Ferra IDE");
 
   // In front: the splash hides before the earlier handler runs.
-  SplashForm->Show();
+  splash->Show();
   fake.idle.Notify();
   EXPECT_TRUE(splash_hidden_first);
   fake.idle.Remove(&earlier);
-  owner.Destroy(SplashForm);
 }
 
 TEST_F(SplashFormTest, IdleHidesItUntilShownAgain) {
-  SplashForm = &owner.Create<TSplashForm>(fake.application, fake.application, fake.idle);
-  SplashForm->Show();
+  TSplashForm splash(fake.application, fake.application, fake.idle);
+  splash.Show();
   fake.application.ProcessMessages();
-  EXPECT_TRUE(SplashForm->IsVisible());
+  EXPECT_TRUE(splash.IsVisible());
   fake.idle.Notify();
-  EXPECT_FALSE(SplashForm->IsVisible());
+  EXPECT_FALSE(splash.IsVisible());
   fake.application.ProcessMessages();
-  EXPECT_FALSE(SplashForm->IsVisible());
-  SplashForm->Show();
-  EXPECT_TRUE(SplashForm->IsVisible());
-  owner.Destroy(SplashForm);
+  EXPECT_FALSE(splash.IsVisible());
+  splash.Show();
+  EXPECT_TRUE(splash.IsVisible());
 }
 
-TEST_F(SplashFormTest, DestructionEmptiesTheVariableAndRemovesTheHandler) {
-  TSplashForm* form = &owner.Create<TSplashForm>(fake.application, fake.application, fake.idle);
-  SplashForm = form;
-  owner.Destroy(form);
-  EXPECT_EQ(SplashForm, nullptr);
+TEST_F(SplashFormTest, DestructionRemovesTheWindowAndTheHandler) {
+  std::optional<TSplashForm> splash(std::in_place, fake.application, fake.application, fake.idle);
+  splash.reset();
   EXPECT_EQ(fake.application.live_windows, 0);
   const std::vector<std::string> events = fake.application.events;
   fake.idle.Notify();
   EXPECT_EQ(fake.application.events, events);
 }
 
-TEST_F(SplashFormTest, DestroyingTheOwnerDestroysTheWindow) {
-  {
-    Component parent;
-    SplashForm = &parent.Create<TSplashForm>(fake.application, fake.application, fake.idle);
-  }
-  EXPECT_EQ(SplashForm, nullptr);
-  EXPECT_EQ(fake.application.live_windows, 0);
-}
-
 TEST_F(SplashFormTest, UndecodablePictureFailsConstructionAndLeavesNothing) {
   fake.application.decode_fails = true;
-  EXPECT_THROW(owner.Create<TSplashForm>(fake.application, fake.application, fake.idle), std::runtime_error);
+  EXPECT_THROW(TSplashForm(fake.application, fake.application, fake.idle), std::runtime_error);
   EXPECT_EQ(fake.application.live_windows, 0);
 }
 

@@ -7,15 +7,16 @@
 namespace duviradi::testkit {
 namespace {
 
-TEST_F(LauncherTest, StartUpWithoutArgumentsPreparesOnlyTheEmptyLogOption) {
-  Manager().StartUp();
-  EXPECT_TRUE(Manager().IdeParameters.empty());
-  EXPECT_EQ(Manager().PreviousProcessId, 0);
-  EXPECT_TRUE(Manager().SplashWanted);
-  EXPECT_EQ(Manager().FileNamesText, " --debug-log=");
-  EXPECT_TRUE(fake.clock.sleeps.empty());
-  EXPECT_NE(SplashForm, nullptr);
-  EXPECT_TRUE(SplashForm->IsVisible());
+TEST_F(LauncherTest, WithoutArgumentsTheIdeGetsTheFlagsAndTheEmptyLogOptionBehindTheSplash) {
+  fake.files.AddProgram(kDefaultExe, "cur");
+  bool splash_at_start = false;
+  fake.processes.on_start = [&] { splash_at_start = fake.application.SplashVisible(); };
+  EXPECT_EQ(StartAndRun(), 0);
+  EXPECT_EQ(StartedCommandLines(),
+            std::vector<std::string>{kDefaultExe + " --no-splash-screen --started-by-startferraide  --debug-log="});
+  EXPECT_TRUE(fake.processes.awaited_processes.empty());
+  EXPECT_EQ(fake.clock.sleeps, std::vector<std::uint32_t>{2000});  // the IDE's time to load, no other pause
+  EXPECT_TRUE(splash_at_start);
 }
 
 struct PauseCase {
@@ -30,11 +31,20 @@ TEST_F(LauncherTest, RestartOptionPausesWithOrWithoutSplash) {
   for (const PauseCase& c : cases) {
     LauncherRig rig;
     rig.SetArguments(c.arguments);
-    const std::uint32_t before = rig.fake.clock.ticks;
-    rig.Manager().StartUp();
-    EXPECT_EQ(rig.fake.clock.ticks - before > 2500, c.pauses) << c.arguments;
-    EXPECT_EQ(SplashForm != nullptr, c.splash) << c.arguments;
-    EXPECT_EQ(ContainsIgnoringCase(rig.Manager().IdeParameters, "-r"), c.pauses) << c.arguments;
+    rig.fake.files.AddProgram(kDefaultExe, "cur");
+    const auto& events = rig.fake.application.events;
+    std::vector<std::string> before_the_pause;
+    rig.fake.clock.after_pause = [&] {
+      if (before_the_pause.empty()) before_the_pause = events;
+    };
+    EXPECT_EQ(rig.StartAndRun(), 0) << c.arguments;
+    // The first pause is the option's, or else the IDE's time to load.
+    EXPECT_EQ(rig.fake.clock.sleeps.front() > 2500, c.pauses) << c.arguments;
+    EXPECT_EQ(std::count(before_the_pause.begin(), before_the_pause.end(), "splash show") != 0, c.splash)
+        << c.arguments;
+    ASSERT_EQ(rig.fake.processes.runs.size(), 1u) << c.arguments;
+    EXPECT_EQ(ContainsIgnoringCase(SplitCommandLine(rig.fake.processes.runs[0].command_line), "-r"), c.pauses)
+        << c.arguments;
   }
 }
 
@@ -42,7 +52,7 @@ TEST_F(LauncherTest, RestartOptionPausesWithOrWithoutSplash) {
 // answering, for its 2.5 s: not a loop of sleeps, not a moment less.
 TEST_F(LauncherTest, RestartOptionPausesOnceForItsTime) {
   SetArguments("--nsc -r");
-  Manager().StartUp();
+  StartAndRun();
   ASSERT_EQ(fake.clock.sleeps.size(), 1u);
   EXPECT_GE(fake.clock.sleeps[0], 2500u);
   EXPECT_LE(fake.clock.sleeps[0], 2600u);
@@ -82,18 +92,18 @@ TEST_F(LauncherTest, PrimaryConfigFolderWithABlankIsUsedAndReachesTheIdeQuoted) 
 
 TEST_F(LauncherTest, EmptyPrimaryConfigOptionChangesNothing) {
   SetArguments("--pcp=");
-  Manager().StartUp();
+  StartAndRun();
   EXPECT_EQ(Config().GetPrimaryConfigPath(), "C:\\Users\\U\\AppData\\Local\\corvane");
   EXPECT_EQ(std::count_if(standard_output.begin(), standard_output.end(),
                           [](const std::string& line) { return StartsWith(line, "SetPrimaryConfigPath"); }),
             0);
 }
 
-TEST_F(LauncherTest, ManagerDestroysAStillExistingSplashWindow) {
-  Manager().StartUp();
-  ASSERT_NE(SplashForm, nullptr);
-  EndManager();
-  EXPECT_EQ(SplashForm, nullptr);
+TEST_F(LauncherTest, SplashGoesWhenTheLauncherEndsWithoutAStart) {
+  int windows_at_the_report = 0;
+  fake.application.while_asking = [&](const Dialog&) { windows_at_the_report = fake.application.live_windows; };
+  EXPECT_EQ(StartAndRun(), 1);
+  EXPECT_EQ(windows_at_the_report, 1);  // hidden while the dialog waits, not gone
   EXPECT_EQ(fake.application.live_windows, 0);
 }
 
@@ -107,7 +117,7 @@ TEST_F(LauncherTest, SplashStandsBeforeThePauseBegins) {
   SetArguments("-r");
   std::vector<bool> splash_during_pause;
   fake.clock.after_pause = [&] { splash_during_pause.push_back(fake.application.SplashVisible()); };
-  Manager().StartUp();
+  StartAndRun();
   EXPECT_EQ(splash_during_pause, std::vector<bool>{true});
 }
 

@@ -37,8 +37,7 @@ TEST_P(HeldCurrentTest, InUseIsWaitedOutOtherErrorsAreReportedAtOnce) {
   const HeldCase& c = GetParam();
   LayAll();
   fake.files.Lock(kCurrent, "Sharing violation.", c.kind, c.failures);
-  const ModalResult result = Manager().SwapPendingExecutable(kDir);
-  EXPECT_EQ(result, c.reported ? ModalResult::kAbort : ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), c.reported ? SwapStatus::kStop : SwapStatus::kGoOn);
   EXPECT_EQ(fake.application.dialogs.size(), c.reported ? 1u : 0u);
   const std::vector<std::uint32_t> schedule = {50, 100, 200, 400, 800, 1600};
   EXPECT_EQ(fake.clock.sleeps, std::vector<std::uint32_t>(schedule.begin(), schedule.begin() + c.pauses));
@@ -57,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Holds, HeldCurrentTest,
 TEST_F(SwapResilienceTest, PreviousInUseIsMovedAsideAndRemovedOnceFree) {
   LayAll();
   fake.files.RunFrom(kPrevious);  // a second IDE still runs the previous version
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_EQ(fake.files.Content(kCurrent), "new");
   EXPECT_EQ(fake.files.Content(kPrevious), "cur");
   EXPECT_EQ(fake.files.Content(kAside1), "old");
@@ -65,7 +64,7 @@ TEST_F(SwapResilienceTest, PreviousInUseIsMovedAsideAndRemovedOnceFree) {
   // Next update: the set-aside copy is still in use and stays; the name after it is taken.
   fake.files.AddProgram(kPending, "newer");
   fake.files.RunFrom(kPrevious);
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_EQ(fake.files.Content(kAside1), "old");
   EXPECT_EQ(fake.files.Content(kAside2), "cur");
 
@@ -73,7 +72,7 @@ TEST_F(SwapResilienceTest, PreviousInUseIsMovedAsideAndRemovedOnceFree) {
   fake.files.StopRunning(kAside1);
   fake.files.StopRunning(kAside2);
   fake.files.AddProgram(kPending, "newest");
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_EQ(fake.files.Snapshot(),
             (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.exe", "newest"},
                                                 {"c:\\t\\app\\duviradi.old.exe", "newer"},
@@ -86,7 +85,7 @@ TEST_F(SwapResilienceTest, PreviousInUseSkipsSetAsideNamesItCannotUse) {
   fake.files.RunFrom(kPrevious);
   fake.files.AddDirectory(kAside1);
   fake.files.Lock(kAside2, "Sharing violation.");
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_TRUE(fake.application.dialogs.empty());
   EXPECT_EQ(fake.files.Content(kCurrent), "new");
   EXPECT_EQ(fake.files.Content(kPrevious), "cur");
@@ -99,7 +98,7 @@ TEST_F(SwapResilienceTest, PreviousInUseSkipsSetAsideNamesItCannotUse) {
 TEST_F(SwapResilienceTest, HeldPreviousBuildIsWaitedForNotMovedAside) {
   LayAll();
   fake.files.Lock(kPrevious, "Sharing violation.", FileError::kInUse, 4);
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_TRUE(fake.application.dialogs.empty());
   EXPECT_EQ(fake.files.Snapshot(),
             (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.exe", "new"},
@@ -113,7 +112,7 @@ TEST_F(SwapResilienceTest, RunningPreviousBuildInAFolderThatRefusesRenamesTriesA
   LayAll();
   fake.files.RunFrom(kPrevious);
   fake.files.Lock(kPrevious, "Access denied.", FileError::kDenied);
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kAbort);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kStop);
   std::size_t asides = 0;
   for (const std::string& operation : fake.files.operations) {
     if (operation.rfind("rename " + kPrevious + " -> ", 0) == 0) ++asides;
@@ -133,7 +132,7 @@ TEST_F(SwapResilienceTest, ManyCopiesStillRunningAreSteppedOver) {
     fake.files.RunFrom(MovedAsideName(kPrevious, number));
   }
   fake.files.RunFrom(kPrevious);
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_TRUE(fake.application.dialogs.empty());
   EXPECT_EQ(fake.files.Content(MovedAsideName(kPrevious, kMoveAsideTries + 2)), "old");
   EXPECT_EQ(fake.files.Content(MovedAsideName(kPrevious, 1)), "older1");
@@ -147,7 +146,7 @@ TEST_F(SwapResilienceTest, ScannerOpeningTheNewBuildAtTheLastRenameIsWaitedOut) 
     opened = true;
     fake.files.Lock(kPending, "Sharing violation.", FileError::kInUse, 2);
   };
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_TRUE(fake.application.dialogs.empty());
   EXPECT_EQ(fake.clock.sleeps, (std::vector<std::uint32_t>{50, 100}));
   EXPECT_EQ(fake.files.Content(kCurrent), "new");
@@ -157,7 +156,7 @@ TEST_F(SwapResilienceTest, ScannerOpeningTheNewBuildAtTheLastRenameIsWaitedOut) 
 TEST_F(SwapResilienceTest, ReadOnlyPreviousBuildIsDeletedNotMovedAside) {
   LayAll();
   fake.files.SetReadOnly(kPrevious);
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_EQ(fake.files.Snapshot(),
             (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.exe", "new"},
                                                 {"c:\\t\\app\\duviradi.old.exe", "cur"},
@@ -168,7 +167,7 @@ TEST_F(SwapResilienceTest, LastStepFailingWithoutACurrentBuildLeavesThePendingOn
   fake.files.AddProgram(kPending, "new");
   fake.files.AddProgram(kPrevious, "old");
   fake.files.Lock(kPending, "Access denied.", FileError::kOther, 2);
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kAbort);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kStop);
   // Nothing was moved before the failure, so nothing is moved back.
   EXPECT_EQ(fake.files.Snapshot(), (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.new.exe", "new"},
                                                                        {"c:\\t\\app\\duviradi.old.exe", "old"}}));
@@ -178,7 +177,7 @@ TEST_F(SwapResilienceTest, LastStepFailingPutsTheWorkingBuildBack) {
   LayAll();
   // Readable, but the rename into place fails (once for the read, once for the rename).
   fake.files.Lock(kPending, "Access denied.", FileError::kOther, 2);
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kAbort);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kStop);
   ASSERT_EQ(fake.application.dialogs.size(), 1u);
   EXPECT_EQ(fake.application.dialogs[0].text,
             "Can't rename \"" + kPending + "\" to \"" + kCurrent + "\"\rAccess denied.");
@@ -212,7 +211,7 @@ TEST_F(SwapResilienceTest, WorkingBuildGoesBackPatientlyOrTheUserLearnsWhereItIs
     files.before_call = [&](const std::string& call, const std::string& path) {
       if (call == "rename" && path == kPending) files.Lock(kPrevious, "Sharing violation.", c.kind, c.failures);
     };
-    EXPECT_EQ(rig.Manager().SwapPendingExecutable(kDir), ModalResult::kAbort);
+    EXPECT_EQ(rig.Swap(kDir), SwapStatus::kStop);
     ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
     EXPECT_EQ(rig.fake.application.dialogs[0].text,
               "Can't rename \"" + kPending + "\" to \"" + kCurrent + "\"\rAccess denied." + c.said);
@@ -225,11 +224,11 @@ TEST_F(SwapResilienceTest, ReadOnlyBuildsDoNotBlockLaterUpdates) {
   fake.files.AddProgram(kPending, "first");
   fake.files.SetReadOnly(kPending);
   for (const char* build : {"second", "third"}) {
-    EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+    EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
     fake.files.AddProgram(kPending, build);
     fake.files.SetReadOnly(kPending);
   }
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_EQ(fake.files.Content(kCurrent), "third");
   EXPECT_EQ(fake.files.Content(kPrevious), "second");
   EXPECT_TRUE(fake.application.dialogs.empty());
@@ -248,7 +247,7 @@ TEST_F(SwapResilienceTest, OnlyOurOwnSetAsideNamesAreRemoved) {
   for (const std::string& name : kept) fake.files.AddFile(name, "keep");
   fake.files.AddProgram(kAside1, "aside");
   fake.files.SetReadOnly(kAside1);
-  EXPECT_EQ(Manager().SwapPendingExecutable(kDir), ModalResult::kOk);
+  EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_FALSE(fake.files.Has(kAside1));
   for (const std::string& name : {kept[1], kept[2], kept[3]}) EXPECT_EQ(fake.files.Content(name), "keep") << name;
   EXPECT_TRUE(IsMovedAsideName(kPrevious, "c:\\t\\APP\\duviradi.OLD.12.exe"));
@@ -337,7 +336,7 @@ TEST_F(SwapResilienceTest, ProgramWhoseHeadersLieFarIntoTheFileIsAWholeProgram) 
     const std::string far = WithHeadersAt(offset);
     rig.fake.files.AddFile(kPending, far);
     rig.fake.files.AddProgram(kCurrent, "cur");
-    EXPECT_EQ(rig.Manager().SwapPendingExecutable(kDir), ModalResult::kOk) << offset;
+    EXPECT_EQ(rig.Swap(kDir), SwapStatus::kGoOn) << offset;
     EXPECT_TRUE(rig.fake.application.dialogs.empty()) << offset;
     EXPECT_EQ(rig.fake.files.Content(kCurrent), far) << offset;
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/win32/Win32Application.h"
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32Pictures.h"
@@ -15,8 +17,8 @@ class SplashWindowTest : public ::testing::Test {
  protected:
   SplashWindowTest() { RegisterSplashResources(); }
   ~SplashWindowTest() override {
-    owner.reset();
-    EXPECT_EQ(SplashForm, nullptr);
+    splash.reset();
+    EXPECT_FALSE(Seen().has_value());
   }
   std::optional<testkit::WindowSeen> Seen() const {
     return testkit::FindWindowOfClass(GetCurrentProcessId(), L"StartDuvirADI.Splash");
@@ -27,7 +29,7 @@ class SplashWindowTest : public ::testing::Test {
   Win32Application application{idle, failures};
   Win32Dialogs dialogs{application, failures};
   Win32Pictures pictures;
-  std::unique_ptr<Component> owner = std::make_unique<Component>();
+  std::optional<TSplashForm> splash;
 };
 
 TEST_F(SplashWindowTest, DecodedPictureIsOpaqueAndOfTheRightSize) {
@@ -41,15 +43,13 @@ TEST_F(SplashWindowTest, DecodedPictureIsOpaqueAndOfTheRightSize) {
 }
 
 TEST_F(SplashWindowTest, StartsHiddenAndShowsCentredOnTop) {
-  SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
+  splash.emplace(application, pictures, idle);
   auto seen = Seen();
   ASSERT_TRUE(seen.has_value());
   EXPECT_FALSE(seen->visible);
-  EXPECT_EQ(SplashForm->Image().width, 450);
-  EXPECT_EQ(SplashForm->Image().height, 300);
 
-  SplashForm->Show();
-  SplashForm->RepaintNow();
+  splash->Show();
+  splash->RepaintNow();
   // The window manager confirms the placement on its own time (a loaded
   // machine takes longer): look as a user would, for up to a second.
   for (int i = 0; i < 50; ++i) {
@@ -72,20 +72,20 @@ TEST_F(SplashWindowTest, StartsHiddenAndShowsCentredOnTop) {
 }
 
 TEST_F(SplashWindowTest, WaitingDialogHidesItUntilShownAgain) {
-  SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
-  SplashForm->Show();
+  splash.emplace(application, pictures, idle);
+  splash->Show();
   application.ProcessMessages();
   bool visible_during_dialog = true;
   const int probe = 0;
   idle.Add(
-      &probe, [&] { visible_during_dialog = SplashForm->IsVisible(); }, false);
+      &probe, [&] { visible_during_dialog = splash->IsVisible(); }, false);
   testkit::ShowAndPress(dialogs, {"", "question", DialogKind::kInformation, {{ModalResult::kOk, ""}}}, IDOK);
   idle.Remove(&probe);
   EXPECT_FALSE(visible_during_dialog);
   application.ProcessMessages();
-  EXPECT_FALSE(SplashForm->IsVisible());
-  SplashForm->Show();
-  EXPECT_TRUE(SplashForm->IsVisible());
+  EXPECT_FALSE(splash->IsVisible());
+  splash->Show();
+  EXPECT_TRUE(splash->IsVisible());
 }
 
 // Whether `window` stands above `other` in the z-order.
@@ -99,11 +99,11 @@ bool Above(HWND window, HWND other) {
 // Another program's top-most window came up over the splash (a tool window,
 // an on-screen keyboard): showing the splash again brings it to the front.
 TEST_F(SplashWindowTest, ShowingItAgainRaisesItAboveLaterTopMostWindows) {
-  SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
-  SplashForm->Show();
+  splash.emplace(application, pictures, idle);
+  splash->Show();
   application.ProcessMessages();
-  const auto splash = Seen();
-  ASSERT_TRUE(splash.has_value());
+  const auto seen = Seen();
+  ASSERT_TRUE(seen.has_value());
   const HWND other = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Static", L"other", WS_POPUP, 700, 380, 300,
                                      200, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(other, nullptr);
@@ -112,14 +112,14 @@ TEST_F(SplashWindowTest, ShowingItAgainRaisesItAboveLaterTopMostWindows) {
   // The window manager restacks on its own time (a loaded machine takes
   // longer): look as a user would, for up to a second each time.
   const auto settles_to = [&](bool above) {
-    for (int i = 0; i < 50 && Above(splash->window, other) != above; ++i) {
+    for (int i = 0; i < 50 && Above(seen->window, other) != above; ++i) {
       application.ProcessMessages();
       Sleep(20);
     }
-    return Above(splash->window, other) == above;
+    return Above(seen->window, other) == above;
   };
   ASSERT_TRUE(settles_to(false));
-  SplashForm->Show();
+  splash->Show();
   EXPECT_TRUE(settles_to(true));
   DestroyWindow(other);
 }
@@ -127,8 +127,8 @@ TEST_F(SplashWindowTest, ShowingItAgainRaisesItAboveLaterTopMostWindows) {
 // Another program asking the application's hidden window to close (a
 // shutdown helper, a script) takes away neither it nor the splash it owns.
 TEST_F(SplashWindowTest, CloseRequestToTheHiddenOwnerClosesNothing) {
-  SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
-  SplashForm->Show();
+  splash.emplace(application, pictures, idle);
+  splash->Show();
   application.ProcessMessages();
   const HWND owner_window = application.OwnerWindow();
   SendMessageW(owner_window, WM_CLOSE, 0, 0);
@@ -139,16 +139,10 @@ TEST_F(SplashWindowTest, CloseRequestToTheHiddenOwnerClosesNothing) {
   EXPECT_TRUE(seen->visible);
 }
 
-TEST_F(SplashWindowTest, DestroyingItOrItsOwnerRemovesTheWindow) {
-  SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
-  TSplashForm* form = SplashForm;
-  owner->Destroy(form);
-  EXPECT_EQ(SplashForm, nullptr);
-  EXPECT_FALSE(Seen().has_value());
-
-  SplashForm = &owner->Create<TSplashForm>(application, pictures, idle);
-  owner.reset();
-  EXPECT_EQ(SplashForm, nullptr);
+TEST_F(SplashWindowTest, DestroyingItRemovesTheWindow) {
+  splash.emplace(application, pictures, idle);
+  ASSERT_TRUE(Seen().has_value());
+  splash.reset();
   EXPECT_FALSE(Seen().has_value());
 }
 

@@ -1,0 +1,67 @@
+#include "launcher/BuildFolder.h"
+
+#include "base/Text.h"
+#include "base/WindowsPath.h"
+
+namespace duviradi {
+namespace {
+
+// The name follows the folder, not the path it was reached by: a second
+// drive letter or a short name of it gives the same lock. Where the system
+// can't tell the folder's identity, the path without regard to letter case
+// stands in.
+std::string SwapLockNameFor(const std::string& directory, const std::optional<std::string>& identity) {
+  if (identity) return "Local\\StartDuvirADI.Swap.id-" + *identity;
+  std::string key = UpperAsciiText(WithBackslashes(directory));
+  while (!key.empty() && key.back() == '\\') key.pop_back();
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a: short, stable, no '\' in the name
+  for (const unsigned char c : key) hash = (hash ^ c) * 1099511628211ull;
+  return "Local\\StartDuvirADI.Swap." + HexDigits(hash, 16, false);
+}
+
+}  // namespace
+
+BuildFolder::BuildFolder(std::string directory, FileSystem& files, Clock& clock, Locks& locks, DebugLine debug_line)
+    : directory_(std::move(directory)),
+      builds_(IdeExecutables::In(directory_)),
+      files_(files),
+      clock_(clock),
+      locks_(locks),
+      debug_line_(std::move(debug_line)),
+      trial_(files, clock, debug_line_) {}
+
+std::unique_ptr<HeldLock> BuildFolder::Lock() {
+  return locks_.Acquire(SwapLockNameFor(directory_, files_.FolderIdentity(directory_)));
+}
+
+void BuildFolder::Say(std::string_view format, std::initializer_list<std::string_view> values) const {
+  if (debug_line_) debug_line_(FormatText(format, values));
+}
+
+BuildFolder::TrialNow BuildFolder::CurrentTrial() {
+  const std::optional<TrialRecord> record = trial_.Read(directory_);
+  if (put_in_place_here_) return {true, *put_in_place_here_, record ? record->stops : 0};
+  // Without a record there is no build on trial to look for.
+  if (!record) return {};
+  const std::optional<std::string> in_place = files_.FileIdentity(builds_.current);
+  if (in_place == record->build) return {true, in_place, record->stops};
+  return {};
+}
+
+void BuildFolder::RunLasted() {
+  // The build that ran: the one this launcher put in place if it did, else
+  // the one in place now. Another launcher may have put a newer build in
+  // place meanwhile (a running program's file can be renamed); its trial
+  // is its own.
+  const bool put_in_place_here = put_in_place_here_.has_value();
+  std::optional<std::string> ran;
+  if (put_in_place_here) ran = *put_in_place_here_;
+  put_in_place_here_.reset();
+  const std::optional<TrialRecord> record = trial_.Read(directory_);
+  // Most runs end with no record in the folder: nothing more to look at.
+  if (!record) return;
+  if (!put_in_place_here) ran = files_.FileIdentity(builds_.current);
+  if (ran == record->build) trial_.End(directory_);
+}
+
+}  // namespace duviradi

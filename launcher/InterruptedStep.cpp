@@ -1,0 +1,22 @@
+#include "launcher/InterruptedStep.h"
+
+#include "base/Text.h"
+#include "launcher/PatientFiles.h"
+
+namespace duviradi {
+
+SwapStatus MendInterruptedStep(BuildFolder& folder, Dialogs& dialogs) {
+  const auto& [pending, current, previous] = folder.Builds();
+  FileSystem& files = folder.Files();
+  if (files.FileExists(current) || !files.FileExists(previous)) return SwapStatus::kGoOn;
+  folder.Say("No build under \"%s\": putting the previous build \"%s\" back", {current, previous});
+  if (const FileResult renamed = PatientFiles(files, folder.Time()).Rename(previous, current); !renamed) {
+    return ReportSwapFailure(dialogs, FormatText(kCantRename, {previous, current, renamed.text}));
+  }
+  // The build that worked before is not on trial; a record left by the
+  // interrupted step names another build.
+  folder.Trial().End(folder.Directory());
+  return SwapStatus::kGoOn;
+}
+
+}  // namespace duviradi

@@ -1,0 +1,55 @@
+#include "launcher/PreviousBuildOffer.h"
+
+#include "base/Text.h"
+#include "launcher/BuildMoves.h"
+#include "launcher/InterruptedStep.h"
+
+namespace duviradi {
+
+Fallback OfferPreviousBuild(BuildFolder& folder, Dialogs& dialogs, const std::string& what_happened,
+                            const BuildFolder::TrialNow& failed) {
+  const auto& [pending, current, previous] = folder.Builds();
+  FileSystem& files = folder.Files();
+  const std::optional<std::string>& failed_build = failed.build;
+  // Said before the folder is taken: while another launcher's question
+  // about it stands, this one waits here for its answer.
+  folder.Say("The new build \"%s\" %s: deciding what to start once no other launcher asks about it",
+             {current, what_happened});
+  const std::unique_ptr<HeldLock> lock = folder.Lock();
+  // The folder as it is now counts: while this launcher waited, another one
+  // may have answered the same question and put the previous build back.
+  if (failed_build && files.FileIdentity(current) != failed_build) {
+    if (MendInterruptedStep(folder, dialogs) != SwapStatus::kGoOn) return Fallback::kStop;
+    if (files.FileExists(current)) {
+      folder.Say("Another build stands under \"%s\" now: starting it", {current});
+      return Fallback::kStartCurrent;
+    }
+  }
+  // Another launcher asked about this build while this one waited for the
+  // folder, and the user said Stop: one answer for all who waited.
+  if (const auto record = folder.Trial().Read(folder.Directory());
+      record && failed_build && record->build == *failed_build && record->stops > failed.stops) {
+    folder.Say("The new build \"%s\" was stopped by another launcher's question", {current});
+    return Fallback::kStop;
+  }
+  if (!files.FileExists(previous)) return Fallback::kNothingToGoBackTo;
+  const ModalResult answer =
+      dialogs.Show({"New build failed",
+                    FormatText("The new build \"%s\" %s.\rStart the previous build again?", {current, what_happened}),
+                    DialogKind::kConfirmation,
+                    {{ModalResult::kYes, "Start previous", 'p'}, {ModalResult::kNo, "Stop", 's'}}});
+  // Closing the question stops, like Stop, and moves nothing; the build
+  // stays on trial, so that a later start asks again.
+  if (answer != ModalResult::kYes) {
+    folder.Trial().NoteStop(folder.Directory());
+    return Fallback::kStop;
+  }
+  if (const auto moved = MovePreviousBack(folder)) {
+    ReportSwapFailure(dialogs, moved->message);
+    return Fallback::kStop;
+  }
+  folder.Trial().End(folder.Directory());
+  return Fallback::kStartCurrent;
+}
+
+}  // namespace duviradi
