@@ -34,8 +34,7 @@ void DebugOutput::WriteDebugLine(std::initializer_list<std::string_view> pieces)
   Write(line);
 }
 
-void DebugOutput::ChooseLogFile() {
-  chosen_ = true;
+std::optional<std::string> DebugOutput::ChooseLogFile() {
   std::string name;
   for (std::size_t i = 1; i < arguments_.size(); ++i) {
     if (StartsWith(arguments_[i], kDebugLogOption)) {
@@ -48,16 +47,17 @@ void DebugOutput::ChooseLogFile() {
     const std::string own_name = WithoutLastExtension(FileNamePart(*launcher_.Path()));
     name = environment_.Variable(own_name + "*_debuglog").value_or("");
   }
-  if (!name.empty()) log_file_name_ = ExpandFileName(environment_, name);
+  if (name.empty()) return std::nullopt;
+  return ExpandFileName(environment_, name);
 }
 
 void DebugOutput::Write(const std::string& line) {
-  if (!chosen_) ChooseLogFile();
-  if (log_file_name_ && !log_file_ && !open_failed_ && files_.DirectoryExists(DirectoryPart(*log_file_name_))) {
-    log_file_ = files_.OpenForAppend(*log_file_name_);
+  const std::optional<std::string>& log_file_name = log_file_name_.Get([this] { return ChooseLogFile(); });
+  if (log_file_name && !log_file_ && !open_failed_ && files_.DirectoryExists(DirectoryPart(*log_file_name))) {
+    log_file_ = files_.OpenForAppend(*log_file_name);
     if (!log_file_) {
       open_failed_ = true;
-      ShowErrorDialog(dialogs_, "Error", "Cannot open file: " + *log_file_name_);
+      ShowErrorDialog(dialogs_, "Error", "Cannot open file: " + *log_file_name);
     }
   }
   if (log_file_) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Lazy.h"
 #include "base/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"
@@ -43,11 +44,9 @@ class DebugOutput {
     WriteToStandardOutput(line);
   }
 
-  // The expanded log file name, once chosen; nothing when there is none.
-  const std::optional<std::string>& LogFileName() const { return log_file_name_; }
-
  private:
-  void ChooseLogFile();
+  // The expanded name of the log file; nothing when there is none.
+  std::optional<std::string> ChooseLogFile();
   void Write(const std::string& line);
   void WriteToStandardOutput(const std::string& line);
 
@@ -57,9 +56,8 @@ class DebugOutput {
   Dialogs& dialogs_;
   const StringList& arguments_;
   Sink standard_output_;
-  bool chosen_ = false;
   bool open_failed_ = false;
-  std::optional<std::string> log_file_name_;
+  Lazy<std::optional<std::string>> log_file_name_;
   std::unique_ptr<AppendFile> log_file_;
 };
 

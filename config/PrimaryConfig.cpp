@@ -20,20 +20,19 @@ PrimaryConfig::PrimaryConfig(Environment& environment, LauncherPath& launcher, D
     : environment_(environment), launcher_(launcher), debug_line_(std::move(debug_line)) {}
 
 const std::string& PrimaryConfig::GetPrimaryConfigPath() {
-  if (!path_) {
+  return path_.Get([this] {
     std::string base = environment_.LocalAppDataFolder().value_or("");
     if (base.empty()) base = FallbackBase(launcher_);
     if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
-    path_ = base + "corvane";
-  }
-  return *path_;
+    return base + "corvane";
+  });
 }
 
 void PrimaryConfig::SetPrimaryConfigPath(const std::string& new_value) {
   const std::string expanded = ExpandFileName(environment_, new_value);
   // UTF-8 like every other line, so the log stays readable as one encoding.
   debug_line_("SetPrimaryConfigPath NewValue=\"" + new_value + "\" -> \"" + expanded + "\"");
-  path_ = IncludeTrailingBackslash(expanded);
+  path_.Set(IncludeTrailingBackslash(expanded));
 }
 
 }  // namespace duviradi

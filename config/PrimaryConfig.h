@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Lazy.h"
 #include "platform/Environment.h"
 #include "platform/LauncherPath.h"
 
@@ -37,7 +38,7 @@ class PrimaryConfig {
   Environment& environment_;
   LauncherPath& launcher_;
   DebugLine debug_line_;
-  std::optional<std::string> path_;
+  Lazy<std::string> path_;
 };
 
 }  // namespace duviradi

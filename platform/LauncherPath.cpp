@@ -4,24 +4,20 @@
 
 namespace duviradi {
 
-void LauncherPath::Read() {
-  if (read_) return;
-  read_ = true;
-  try {
-    path_ = environment_.ModuleFileName();
-  } catch (const std::exception& error) {
-    failure_ = error.what();
-  }
+const LauncherPath::Reading& LauncherPath::Read() {
+  return reading_.Get([this] {
+    Reading reading;
+    try {
+      reading.path = environment_.ModuleFileName();
+    } catch (const std::exception& error) {
+      reading.failure = error.what();
+    }
+    return reading;
+  });
 }
 
-const std::optional<std::string>& LauncherPath::Path() {
-  Read();
-  return path_;
-}
+const std::optional<std::string>& LauncherPath::Path() { return Read().path; }
 
-const std::string& LauncherPath::Failure() {
-  Read();
-  return failure_;
-}
+const std::string& LauncherPath::Failure() { return Read().failure; }
 
 }  // namespace duviradi

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Lazy.h"
 #include "platform/Environment.h"
 
 namespace duviradi {
@@ -22,12 +23,14 @@ class LauncherPath {
   const std::string& Failure();
 
  private:
-  void Read();
+  struct Reading {
+    std::optional<std::string> path;
+    std::string failure;
+  };
+  const Reading& Read();
 
   Environment& environment_;
-  bool read_ = false;
-  std::optional<std::string> path_;
-  std::string failure_;
+  Lazy<Reading> reading_;
 };
 
 }  // namespace duviradi

@@ -30,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   testkit::FakePlatform fake;
   try {
-    LoadPicture(list, fake.application, name);
+    LoadPicture(list, fake.pictures, name);
   } catch (const std::runtime_error& error) {
     const std::string message = error.what();
     if (message != "Unknown picture extension" && message != "Not a PNG picture") std::abort();
   }
   try {
-    LoadPicture(list, fake.application, name + "?");
+    LoadPicture(list, fake.pictures, name + "?");
   } catch (const std::runtime_error& error) {
     if (std::string(error.what()) != "Resource \"" + name + "?\" not found") std::abort();
   }

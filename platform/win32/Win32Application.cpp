@@ -30,13 +30,12 @@ HWND Win32Application::DialogOwner() {
   // Only a dialog shows the owner's icon (in the task bar and the task
   // switcher), so the icon waits for the first one: loading and setting it
   // before the splash delayed the splash by some 20 ms under Wine.
-  if (icon_ == nullptr) {
-    icon_ = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
-    if (icon_ != nullptr) {
-      SendMessageW(owner, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-      SendMessageW(owner, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
-      RethrowKeptFailure();
-    }
+  if (icon_.Made()) return owner;
+  const HICON icon = icon_.Get([] { return LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"); });
+  if (icon != nullptr) {
+    SendMessageW(owner, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(owner, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    RethrowKeptFailure();
   }
   return owner;
 }

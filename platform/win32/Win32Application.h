@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/IdleHandlers.h"
+#include "base/Lazy.h"
 #include "platform/WindowSystem.h"
 #include "platform/win32/BaseWindow.h"
 
@@ -30,7 +31,7 @@ class Win32Application : public WindowSystem, public BaseWindow<Win32Application
   IdleHandlers& idle_;
   CallbackFailures& failures_;
   std::wstring title_;
-  HICON icon_ = nullptr;
+  Lazy<HICON> icon_;
 };
 
 }  // namespace duviradi::win32

@@ -115,10 +115,10 @@ ModalResult Win32Dialogs::Show(const Dialog& dialog) {
   }
   // comctl32 is loaded on the first dialog only: most starts show none. The
   // manifest makes this the version-6 library, which has the task dialog.
-  if (!comctl32_) comctl32_.Reset(LoadLibraryW(L"comctl32.dll"));
-  const auto task_dialog = comctl32_ ? reinterpret_cast<TaskDialogIndirectFunction>(reinterpret_cast<void*>(
-                                           GetProcAddress(comctl32_.Get(), "TaskDialogIndirect")))
-                                     : nullptr;
+  const UniqueLibrary& comctl32 = comctl32_.Get([] { return UniqueLibrary(LoadLibraryW(L"comctl32.dll")); });
+  const auto task_dialog = comctl32 ? reinterpret_cast<TaskDialogIndirectFunction>(reinterpret_cast<void*>(
+                                          GetProcAddress(comctl32.Get(), "TaskDialogIndirect")))
+                                    : nullptr;
   int pressed = static_cast<int>(ModalResult::kCancel);
   if (task_dialog == nullptr || FAILED(task_dialog(&config, &pressed, nullptr, nullptr))) {
     // Without the task dialog, still tell the user; the answer counts as Cancel.

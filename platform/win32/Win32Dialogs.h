@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Lazy.h"
 #include "platform/Dialogs.h"
 #include "platform/win32/CallbackFailures.h"
 #include "platform/win32/UniqueHandle.h"
@@ -18,7 +19,7 @@ class Win32Dialogs : public Dialogs {
  private:
   Win32Application& application_;
   CallbackFailures& failures_;
-  UniqueLibrary comctl32_;
+  Lazy<UniqueLibrary> comctl32_;
 };
 
 }  // namespace duviradi::win32

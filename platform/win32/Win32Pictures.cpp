@@ -23,23 +23,24 @@ Function Lookup(const UniqueLibrary& library, const char* name) {
 }  // namespace
 
 Win32Pictures::~Win32Pictures() {
-  if (com_initialized_) Lookup<CoUninitializeFunction>(ole32_, "CoUninitialize")();
+  if (com_initialized_) Lookup<CoUninitializeFunction>(Ole32(), "CoUninitialize")();
 }
 
-void Win32Pictures::StartCom() {
-  if (ole32_) return;
-  // A known system library: Windows loads it from the system folder only.
-  ole32_.Reset(LoadLibraryW(L"ole32.dll"));
-  if (!ole32_) throw Win32Error("LoadLibraryW(ole32.dll)", GetLastError());
-  // Without COM started, creating WIC's factory below fails and says so.
-  const auto initialize = Lookup<CoInitializeExFunction>(ole32_, "CoInitializeEx");
-  com_initialized_ = initialize != nullptr && SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
+const UniqueLibrary& Win32Pictures::Ole32() {
+  return ole32_.Get([this] {
+    // A known system library: Windows loads it from the system folder only.
+    UniqueLibrary ole32(LoadLibraryW(L"ole32.dll"));
+    if (!ole32) throw Win32Error("LoadLibraryW(ole32.dll)", GetLastError());
+    // Without COM started, creating WIC's factory fails and says so.
+    const auto initialize = Lookup<CoInitializeExFunction>(ole32, "CoInitializeEx");
+    com_initialized_ = initialize != nullptr && SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
+    return ole32;
+  });
 }
 
 std::optional<Picture> Win32Pictures::DecodePicture(const std::string& extension, const std::string& bytes) {
   if (extension != "PNG") return std::nullopt;
-  StartCom();
-  const auto create_instance = Lookup<CoCreateInstanceFunction>(ole32_, "CoCreateInstance");
+  const auto create_instance = Lookup<CoCreateInstanceFunction>(Ole32(), "CoCreateInstance");
   if (create_instance == nullptr) throw Win32Error("GetProcAddress(CoCreateInstance)", ERROR_PROC_NOT_FOUND);
   Microsoft::WRL::ComPtr<IWICImagingFactory> factory;
   const HRESULT created =

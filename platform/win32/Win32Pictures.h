@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Lazy.h"
 #include "platform/Pictures.h"
 #include "platform/win32/UniqueHandle.h"
 
@@ -18,9 +19,10 @@ class Win32Pictures : public Pictures {
   std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) override;
 
  private:
-  void StartCom();
+  // COM's library, COM started for this thread on the first call.
+  const UniqueLibrary& Ole32();
 
-  UniqueLibrary ole32_;
+  Lazy<UniqueLibrary> ole32_;
   bool com_initialized_ = false;
 };
 

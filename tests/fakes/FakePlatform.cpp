@@ -329,9 +329,9 @@ void FakeClock::Pause(std::uint32_t milliseconds) {
   if (after_pause) after_pause();
 }
 
-ModalResult FakeApplication::Show(const Dialog& dialog) {
-  dialogs.push_back(dialog);
-  events.push_back("dialog " + dialog.caption);
+ModalResult FakeDialogs::Show(const Dialog& dialog) {
+  shown.push_back(dialog);
+  events_.push_back("dialog " + dialog.caption);
   // The dialog now waits for the user: the application goes idle.
   idle_.Notify();
   if (while_asking) while_asking(dialog);
@@ -341,7 +341,7 @@ ModalResult FakeApplication::Show(const Dialog& dialog) {
   return answer;
 }
 
-std::optional<Picture> FakeApplication::DecodePicture(const std::string& extension, const std::string& bytes) {
+std::optional<Picture> FakePictures::DecodePicture(const std::string& extension, const std::string& bytes) {
   if (extension != "PNG") return std::nullopt;
   if (decode_fails || bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) {
     throw std::runtime_error("Not a PNG picture");
@@ -359,38 +359,36 @@ std::optional<Picture> FakeApplication::DecodePicture(const std::string& extensi
   return picture;
 }
 
-std::unique_ptr<PictureWindow> FakeApplication::CreateSplashWindow(const Picture& picture,
-                                                                   const std::string& caption) {
+std::unique_ptr<PictureWindow> FakeWindowSystem::CreateSplashWindow(const Picture& picture,
+                                                                    const std::string& caption) {
   auto window = std::make_unique<FakePictureWindow>(*this, picture, caption);
   last_window = window.get();
   return window;
 }
 
-bool FakeApplication::SplashVisible() const { return visible_window; }
-
-FakePictureWindow::FakePictureWindow(FakeApplication& application, const Picture& picture, std::string caption)
-    : caption(std::move(caption)), width(picture.width), height(picture.height), application_(application) {
-  ++application_.live_windows;
-  application_.events.push_back("splash create");
+FakePictureWindow::FakePictureWindow(FakeWindowSystem& windows, const Picture& picture, std::string caption)
+    : caption(std::move(caption)), width(picture.width), height(picture.height), windows_(windows) {
+  ++windows_.live_windows;
+  windows_.events.push_back("splash create");
 }
 
 FakePictureWindow::~FakePictureWindow() {
-  --application_.live_windows;
-  if (visible_) application_.visible_window = false;
-  if (application_.last_window == this) application_.last_window = nullptr;
-  application_.events.push_back("splash destroy");
+  --windows_.live_windows;
+  if (visible_) windows_.visible_window = false;
+  if (windows_.last_window == this) windows_.last_window = nullptr;
+  windows_.events.push_back("splash destroy");
 }
 
 void FakePictureWindow::Show() {
   visible_ = true;
-  application_.visible_window = true;
-  application_.events.push_back("splash show");
+  windows_.visible_window = true;
+  windows_.events.push_back("splash show");
 }
 
 void FakePictureWindow::Hide() {
-  if (visible_) application_.events.push_back("splash hide");
+  if (visible_) windows_.events.push_back("splash hide");
   visible_ = false;
-  application_.visible_window = false;
+  windows_.visible_window = false;
 }
 
 }  // namespace duviradi::testkit

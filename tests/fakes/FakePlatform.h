@@ -206,45 +206,61 @@ class FakeProcesses : public Processes {
   FakeClock& clock_;
 };
 
-class FakePictureWindow;
+// What the user would have seen, in order, whichever fake showed it:
+// "title X", "dialog X", "splash show" ...
+using ScreenEvents = std::vector<std::string>;
 
-// Dialogs and windows: the application object of the GUI library.
-class FakeApplication : public Dialogs, public WindowSystem, public Pictures {
+class FakeDialogs : public Dialogs {
  public:
-  explicit FakeApplication(IdleHandlers& idle) : idle_(idle) {}
+  FakeDialogs(IdleHandlers& idle, ScreenEvents& events) : idle_(idle), events_(events) {}
 
   std::deque<ModalResult> answers;  // one per dialog; kCancel when none is left
   // Runs while a dialog waits for its answer: the user reading it.
   std::function<void(const Dialog&)> while_asking;
-  std::vector<Dialog> dialogs;
-  std::vector<std::string> events;  // "title X", "dialog X", "splash show" ...
-  int process_messages_calls = 0;
-  bool decode_fails = false;
-  FakePictureWindow* last_window = nullptr;
+  std::vector<Dialog> shown;
+
+  ModalResult Show(const Dialog& dialog) override;
+
+ private:
+  IdleHandlers& idle_;
+  ScreenEvents& events_;
+};
+
+class FakePictureWindow;
+
+class FakeWindowSystem : public WindowSystem {
+ public:
+  explicit FakeWindowSystem(ScreenEvents& events) : events(events) {}
 
   void SetTitle(const std::string& title) override { events.push_back("title " + title); }
   void ProcessMessages() override { ++process_messages_calls; }
   int ScreenDpi() override { return screen_dpi; }
-  int screen_dpi = 96;
-  ModalResult Show(const Dialog& dialog) override;
-  std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) override;
   std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption) override;
 
   // Whether a splash window is visible right now.
-  bool SplashVisible() const;
+  bool SplashVisible() const { return visible_window; }
+
+  ScreenEvents& events;
+  int process_messages_calls = 0;
+  int screen_dpi = 96;
+  FakePictureWindow* last_window = nullptr;
   int live_windows = 0;
   bool visible_window = false;
+};
 
- private:
-  IdleHandlers& idle_;
+// Decodes the PNG files' headers only: every pixel is black.
+class FakePictures : public Pictures {
+ public:
+  bool decode_fails = false;
+  std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) override;
 };
 
 class FakePictureWindow : public PictureWindow {
  public:
-  FakePictureWindow(FakeApplication& application, const Picture& picture, std::string caption);
+  FakePictureWindow(FakeWindowSystem& windows, const Picture& picture, std::string caption);
   ~FakePictureWindow() override;
   void Show() override;
-  void RepaintNow() override { application_.events.push_back("splash repaint"); }
+  void RepaintNow() override { windows_.events.push_back("splash repaint"); }
   void Hide() override;
   bool IsVisible() const override { return visible_; }
   std::string caption;
@@ -252,7 +268,7 @@ class FakePictureWindow : public PictureWindow {
   int height = 0;
 
  private:
-  FakeApplication& application_;
+  FakeWindowSystem& windows_;
   bool visible_ = false;
 };
 
@@ -276,8 +292,11 @@ struct FakePlatform {
   FakeRegionalFormats formats;
   FakeClock clock;
   FakeProcesses processes{clock};
-  FakeApplication application{idle};
-  Platform platform{files, environment, formats, clock, processes, locks, application, application, application, idle};
+  ScreenEvents events;
+  FakeDialogs dialogs{idle, events};
+  FakeWindowSystem windows{events};
+  FakePictures pictures;
+  Platform platform{files, environment, formats, clock, processes, locks, dialogs, windows, pictures, idle};
 };
 
 }  // namespace duviradi::testkit

@@ -34,7 +34,7 @@ std::unique_ptr<LauncherRig> Launcher(FakeFileSystem& files, FakeLocks& locks,
   auto rig = std::make_unique<LauncherRig>(files, locks);
   rig->SetArguments("--nsc --debug-log=C:\\log.txt");
   rig->fake.processes.exit_statuses = std::move(statuses);
-  rig->fake.application.answers = std::move(answers);
+  rig->fake.dialogs.answers = std::move(answers);
   return rig;
 }
 
@@ -115,8 +115,8 @@ TEST(BuildTrialRoadsTest, NextLauncherAsksOrReportsByWhatTheFolderSays) {
     c.lay(files);
     const auto rig = Launcher(files, locks, {0xC0000005u, 0}, {c.answer});
     EXPECT_EQ(rig->StartAndRun(), c.exit_status);
-    ASSERT_EQ(rig->fake.application.dialogs.size(), 1u);
-    const Dialog& dialog = rig->fake.application.dialogs[0];
+    ASSERT_EQ(rig->fake.dialogs.shown.size(), 1u);
+    const Dialog& dialog = rig->fake.dialogs.shown[0];
     EXPECT_EQ(dialog.caption, c.dialog);
     if (*c.dialog == '\0') {
       EXPECT_EQ(dialog.text, "The DuvirADI executable \"" + kDefaultExe +
@@ -136,15 +136,15 @@ TEST(BuildTrialTest, QuestionLeftStandingIsAskedAgainByEveryLaterStart) {
   files.AddProgram(kDefaultExe, "cur");
   {
     const auto first = Launcher(files, locks, {0xC0000005u});
-    first->fake.application.while_asking = [](const Dialog&) { throw Killed{}; };
+    first->fake.dialogs.while_asking = [](const Dialog&) { throw Killed{}; };
     EXPECT_THROW(first->StartAndRun(), Killed);
   }
   for (int start = 0; start < 2; ++start) {
     SCOPED_TRACE("later start " + std::to_string(start));
     const auto later = Launcher(files, locks, {0xC0000005u}, {ModalResult::kNo});
     EXPECT_EQ(later->StartAndRun(), 1);
-    ASSERT_EQ(later->fake.application.dialogs.size(), 1u);
-    EXPECT_EQ(later->fake.application.dialogs[0].caption, "New build failed");
+    ASSERT_EQ(later->fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(later->fake.dialogs.shown[0].caption, "New build failed");
   }
   const auto last = Launcher(files, locks, {0xC0000005u, 0}, {ModalResult::kYes});
   EXPECT_EQ(last->StartAndRun(), 0);
@@ -167,8 +167,8 @@ TEST(BuildTrialTest, RunThatLastedEndsTheTrialForEveryLauncher) {
 
   const auto crashing = Launcher(files, locks, {0xC0000005u}, {ModalResult::kYes});
   EXPECT_EQ(crashing->StartAndRun(), 1);
-  ASSERT_EQ(crashing->fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(crashing->fake.application.dialogs[0].kind, DialogKind::kError);
+  ASSERT_EQ(crashing->fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(crashing->fake.dialogs.shown[0].kind, DialogKind::kError);
   EXPECT_EQ(Builds(files), (std::vector<std::string>{"new", "cur", ""}));
 }
 
@@ -193,8 +193,8 @@ TEST(BuildTrialTest, RecordThatCannotBeWrittenBlocksNothing) {
   files.Lock(kDefaultTrial, "Access denied.", FileError::kOther);
   const auto swapping = Launcher(files, locks, {0xC0000005u}, {ModalResult::kNo});
   EXPECT_EQ(swapping->StartAndRun(), 1);
-  ASSERT_EQ(swapping->fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(swapping->fake.application.dialogs[0].caption, "New build failed");
+  ASSERT_EQ(swapping->fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(swapping->fake.dialogs.shown[0].caption, "New build failed");
   EXPECT_NE(files.Content("C:\\log.txt")
                 .find("Can't record the new build's trial in \"" + kDefaultTrial +
                       "\": only this launcher will offer the previous build\r\n"),
@@ -203,8 +203,8 @@ TEST(BuildTrialTest, RecordThatCannotBeWrittenBlocksNothing) {
   // The next launcher knows of no trial: the crash is reported, not silent.
   const auto next = Launcher(files, locks, {0xC0000005u});
   EXPECT_EQ(next->StartAndRun(), 1);
-  ASSERT_EQ(next->fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(next->fake.application.dialogs[0].kind, DialogKind::kError);
+  ASSERT_EQ(next->fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(next->fake.dialogs.shown[0].kind, DialogKind::kError);
   EXPECT_EQ(Builds(files), (std::vector<std::string>{"new", "cur", ""}));
 }
 
@@ -215,8 +215,8 @@ TEST(BuildTrialTest, RecordThatCannotBeReadIsSaidAndTheCrashReported) {
   files.Lock(kDefaultTrial, "Access denied.", FileError::kOther);
   const auto rig = Launcher(files, locks, {0xC0000005u});
   EXPECT_EQ(rig->StartAndRun(), 1);
-  ASSERT_EQ(rig->fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(rig->fake.application.dialogs[0].kind, DialogKind::kError);
+  ASSERT_EQ(rig->fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(rig->fake.dialogs.shown[0].kind, DialogKind::kError);
   EXPECT_NE(
       files.Content("C:\\log.txt").find("Can't read the trial record \"" + kDefaultTrial + "\": Access denied.\r\n"),
       std::string::npos);
@@ -233,8 +233,8 @@ TEST(BuildTrialTest, WithoutFileIdentitiesTheSwappingLauncherStillAsks) {
   files.AddProgram(kDefaultExe, "cur");
   const auto rig = Launcher(files, locks, {0xC0000005u, 0}, {ModalResult::kYes});
   EXPECT_EQ(rig->StartAndRun(), 0);
-  ASSERT_EQ(rig->fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(rig->fake.application.dialogs[0].caption, "New build failed");
+  ASSERT_EQ(rig->fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(rig->fake.dialogs.shown[0].caption, "New build failed");
   EXPECT_NE(files.Content("C:\\log.txt")
                 .find("The system can't tell which file \"" + kDefaultPending +
                       "\" is: only this launcher will offer the previous build\r\n"),
@@ -334,9 +334,9 @@ TEST(BuildTrialTest, KillAtAnyStepOfTheSwapLeavesNoSilentCrash) {
     SwapKilledBefore(files, locks, step);
     const auto next = Launcher(files, locks, {0xC0000005u, 0}, {ModalResult::kYes});
     const int status = next->StartAndRun();
-    ASSERT_EQ(next->fake.application.dialogs.size(), 1u);
+    ASSERT_EQ(next->fake.dialogs.shown.size(), 1u);
     // Asked, the previous build is back and runs; reported, the crash ends the launcher.
-    const bool asked = next->fake.application.dialogs[0].caption == "New build failed";
+    const bool asked = next->fake.dialogs.shown[0].caption == "New build failed";
     EXPECT_EQ(status, asked ? 0 : 1);
     // Once the new build was in place, it was on trial.
     EXPECT_TRUE(asked || ContentOrEmpty(files, kDefaultExe) == "cur");
@@ -359,8 +359,8 @@ TEST(BuildTrialTest, BrokenPreviousBuildPutBackIsReportedAndStays) {
     SCOPED_TRACE("start " + std::to_string(start));
     const auto rig = Launcher(files, locks, {0xC0000005u});
     EXPECT_EQ(rig->StartAndRun(), 1);
-    ASSERT_EQ(rig->fake.application.dialogs.size(), 1u);
-    EXPECT_EQ(rig->fake.application.dialogs[0].kind, DialogKind::kError);
+    ASSERT_EQ(rig->fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(rig->fake.dialogs.shown[0].kind, DialogKind::kError);
     EXPECT_EQ(Builds(files), (std::vector<std::string>{"old", "", "new"}));
     EXPECT_FALSE(files.Has(kDefaultTrial));
   }

@@ -27,13 +27,12 @@ class DebugOutputTest : public ::testing::Test {
   std::vector<std::string> standard_output;
   LauncherPath launcher{fake.environment};
   DebugOutput output{fake.files, fake.environment,
-                     launcher,   fake.application,
+                     launcher,   fake.dialogs,
                      arguments,  [this](const std::string& line) { standard_output.push_back(line); }};
 };
 
 TEST_F(DebugOutputTest, WithoutArgumentOrVariableNothingIsOpened) {
   output.WriteDebugLine("%s is a file", "x");
-  EXPECT_EQ(output.LogFileName(), std::nullopt);
   EXPECT_TRUE(fake.files.operations.empty());
   EXPECT_EQ(standard_output, (std::vector<std::string>{"x is a file\r\n"}));
 }
@@ -44,7 +43,6 @@ TEST_F(DebugOutputTest, FirstLogArgumentChoosesAndLinesAreAppendedWithCrLf) {
   fake.environment.variables["startduviradi*_debuglog"] = "C:\\logs\\env.log";
   output.WriteDebugLine("Adding \"%s\" as a parameter", "-r");
   output.WriteDebugLine({"a", "b", "c"});
-  EXPECT_EQ(output.LogFileName(), "C:\\work\\launch.log");
   EXPECT_EQ(fake.files.Content("C:\\work\\launch.log"), "earlier\r\nAdding \"-r\" as a parameter\r\nabc\r\n");
   EXPECT_TRUE(standard_output.empty());
 }
@@ -62,7 +60,7 @@ TEST_F(DebugOutputTest, MissingFolderOpensNothingSaysNothingAndTriesAgain) {
   SetArguments("--debug-log=C:\\later\\x.log");
   output.WriteDebugLine("%s", "dropped");
   EXPECT_FALSE(fake.files.Has("C:\\later\\x.log"));
-  EXPECT_TRUE(fake.application.dialogs.empty());
+  EXPECT_TRUE(fake.dialogs.shown.empty());
   fake.files.AddDirectory("C:\\later");
   output.WriteDebugLine("%s", "kept");
   EXPECT_EQ(fake.files.Content("C:\\later\\x.log"), "kept\r\n");
@@ -73,11 +71,11 @@ TEST_F(DebugOutputTest, UnopenableLogIsReportedOnceAndLinesAreDropped) {
   SetArguments("--debug-log=C:\\logs\\adir");
   output.WriteDebugLine("%s", "one");
   output.WriteDebugLine("%s", "two");
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(fake.application.dialogs[0].caption, "Error");
-  EXPECT_EQ(fake.application.dialogs[0].text, "Cannot open file: C:\\logs\\adir");
-  EXPECT_EQ(fake.application.dialogs[0].buttons.size(), 1u);
-  EXPECT_EQ(fake.application.dialogs[0].buttons[0].modal_result, ModalResult::kOk);
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(fake.dialogs.shown[0].caption, "Error");
+  EXPECT_EQ(fake.dialogs.shown[0].text, "Cannot open file: C:\\logs\\adir");
+  EXPECT_EQ(fake.dialogs.shown[0].buttons.size(), 1u);
+  EXPECT_EQ(fake.dialogs.shown[0].buttons[0].modal_result, ModalResult::kOk);
   EXPECT_EQ(std::count(fake.files.operations.begin(), fake.files.operations.end(), "open C:\\logs\\adir"), 1);
 }
 

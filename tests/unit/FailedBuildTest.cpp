@@ -44,10 +44,10 @@ class FailedBuildTest : public LauncherTest {
 
 TEST_F(FailedBuildTest, CrashWithinSecondsOffersThePreviousBuildWhichThenRuns) {
   fake.processes.exit_statuses = {0xC0000005u, 0};
-  fake.application.answers = {ModalResult::kYes};
+  fake.dialogs.answers = {ModalResult::kYes};
   EXPECT_EQ(StartAndRun(), 0);
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  const Dialog& question = fake.application.dialogs[0];
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  const Dialog& question = fake.dialogs.shown[0];
   EXPECT_EQ(question.caption, "New build failed");
   EXPECT_EQ(question.text,
             "The new build \"" + kDefaultExe +
@@ -68,10 +68,10 @@ TEST_F(FailedBuildTest, CrashWithinSecondsOffersThePreviousBuildWhichThenRuns) {
 
 TEST_F(FailedBuildTest, BuildThatCannotStartOffersThePreviousWhichGetsTheFileNames) {
   fake.processes.start_error = "Bad EXE format for C:\\x.";
-  fake.application.answers = {ModalResult::kYes};
+  fake.dialogs.answers = {ModalResult::kYes};
   EXPECT_EQ(StartAndRun(), 0);
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(fake.application.dialogs[0].text,
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(fake.dialogs.shown[0].text,
             "The new build \"" + kDefaultExe +
                 "\" could not be started (Bad EXE format for C:\\x.).\rStart the previous build again?");
   EXPECT_EQ(started, std::vector<std::string>{"cur"});
@@ -86,9 +86,9 @@ TEST(FailedBuildRowsTest, StopOrClosingTheQuestionEndsWithStatusOneAndMovesNothi
     LauncherRig rig;
     LayNewBuildBesideTheWorkingOne(rig);
     rig.fake.processes.exit_statuses = {0xC0000135u};
-    rig.fake.application.answers = {answer};
+    rig.fake.dialogs.answers = {answer};
     EXPECT_EQ(rig.StartAndRun(), 1);
-    EXPECT_EQ(rig.fake.application.dialogs.size(), 1u);
+    EXPECT_EQ(rig.fake.dialogs.shown.size(), 1u);
     EXPECT_EQ(rig.fake.processes.runs.size(), 1u);
     EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "new");
     EXPECT_EQ(rig.fake.files.Content(kDefaultPrevious), "cur");
@@ -120,7 +120,7 @@ TEST(FailedBuildRowsTest, OtherEndsOfTheNewBuildAskNothing) {
     const std::uint32_t waited = c.lifetime_ms > kStartPauseMs ? c.lifetime_ms - kStartPauseMs : 0;
     rig.fake.processes.on_wait = [&rig, waited] { rig.fake.clock.ticks += waited; };
     EXPECT_EQ(rig.StartAndRun(), 0);
-    EXPECT_TRUE(rig.fake.application.dialogs.empty());
+    EXPECT_TRUE(rig.fake.dialogs.shown.empty());
     EXPECT_EQ(rig.fake.processes.runs.size(), 1u);
     EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "new");
   }
@@ -128,10 +128,10 @@ TEST(FailedBuildRowsTest, OtherEndsOfTheNewBuildAskNothing) {
 
 TEST_F(FailedBuildTest, LowestWindowsErrorStatusAsks) {
   fake.processes.exit_statuses = {0xC0000000u};
-  fake.application.answers = {ModalResult::kNo};
+  fake.dialogs.answers = {ModalResult::kNo};
   EXPECT_EQ(StartAndRun(), 1);
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  EXPECT_NE(fake.application.dialogs[0].text.find("status 0xC0000000."), std::string::npos);
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  EXPECT_NE(fake.dialogs.shown[0].text.find("status 0xC0000000."), std::string::npos);
 }
 
 TEST(FailedBuildRowsTest, SplashStandsAgainForThePreviousBuildUnlessSwitchedOff) {
@@ -142,9 +142,9 @@ TEST(FailedBuildRowsTest, SplashStandsAgainForThePreviousBuildUnlessSwitchedOff)
     rig.fake.files.AddProgram(kDefaultPending, "new");
     rig.fake.files.AddProgram(kDefaultExe, "cur");
     rig.fake.processes.exit_statuses = {0xC0000005u, 0};
-    rig.fake.application.answers = {ModalResult::kYes};
+    rig.fake.dialogs.answers = {ModalResult::kYes};
     std::vector<bool> splash_at_start;
-    rig.fake.processes.on_start = [&] { splash_at_start.push_back(rig.fake.application.SplashVisible()); };
+    rig.fake.processes.on_start = [&] { splash_at_start.push_back(rig.fake.windows.SplashVisible()); };
     EXPECT_EQ(rig.StartAndRun(), 0);
     const bool wanted = *arguments == '\0';
     EXPECT_EQ(splash_at_start, (std::vector<bool>{wanted, wanted}));
@@ -158,12 +158,12 @@ TEST(FailedBuildRowsTest, UsersOwnNewBuildIsOfferedItsPreviousToo) {
   rig.fake.files.AddProgram(kCustomExe, "users-old");
   rig.fake.files.AddProgram(kCustomPending, "users-new");
   rig.fake.processes.exit_statuses = {0xC0000005u, 0};
-  rig.fake.application.answers = {ModalResult::kYes};
+  rig.fake.dialogs.answers = {ModalResult::kYes};
   std::vector<std::string> started;
   rig.fake.processes.on_start = [&] { started.push_back(rig.fake.files.Content(kCustomExe)); };
   EXPECT_EQ(rig.StartAndRun(), 0);
-  ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
-  EXPECT_NE(rig.fake.application.dialogs[0].text.find("\"" + kCustomExe + "\""), std::string::npos);
+  ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
+  EXPECT_NE(rig.fake.dialogs.shown[0].text.find("\"" + kCustomExe + "\""), std::string::npos);
   EXPECT_EQ(started, (std::vector<std::string>{"users-new", "users-old"}));
   EXPECT_FALSE(rig.fake.files.Has(kCustomPrevious));
 }
@@ -190,8 +190,8 @@ TEST(FailedBuildRowsTest, CommonStatusesAreSaidInWords) {
     rig.fake.files.AddProgram(kDefaultExe, "cur");
     rig.fake.processes.exit_statuses = {c.status};
     EXPECT_EQ(rig.StartAndRun(), 1);
-    ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
-    EXPECT_EQ(rig.fake.application.dialogs[0].text,
+    ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(rig.fake.dialogs.shown[0].text,
               "The DuvirADI executable \"" + kDefaultExe + "\" ended within seconds with status " + c.said + ".");
   }
 }
@@ -199,10 +199,10 @@ TEST(FailedBuildRowsTest, CommonStatusesAreSaidInWords) {
 TEST_F(FailedBuildTest, EarlyCrashJustBeforeTenSecondsStillAsks) {
   fake.processes.exit_statuses = {0xFFFFFFFFu};
   fake.processes.on_wait = [this] { fake.clock.ticks += kFreshBuildFailureMs - kStartPauseMs - 1; };
-  fake.application.answers = {ModalResult::kNo};
+  fake.dialogs.answers = {ModalResult::kNo};
   EXPECT_EQ(StartAndRun(), 1);
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  EXPECT_NE(fake.application.dialogs[0].text.find("status 0xFFFFFFFF."), std::string::npos);
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  EXPECT_NE(fake.dialogs.shown[0].text.find("status 0xFFFFFFFF."), std::string::npos);
 }
 
 struct Laid {
@@ -241,14 +241,14 @@ TEST(FailedBuildRowsTest, WithoutATrialOrAPreviousBuildACrashIsReported) {
     if (c.start_fails) {
       rig.fake.processes.start_error = "Bad EXE format.";
       EXPECT_EQ(rig.StartAndRun(), 1);
-      ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
-      EXPECT_EQ(rig.fake.application.dialogs[0].text.rfind("Can't start the DuvirADI executable", 0), 0u);
+      ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
+      EXPECT_EQ(rig.fake.dialogs.shown[0].text.rfind("Can't start the DuvirADI executable", 0), 0u);
       continue;
     }
     EXPECT_EQ(rig.StartAndRun(), 1);
-    ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
+    ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
     ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
-    const Dialog& report = rig.fake.application.dialogs[0];
+    const Dialog& report = rig.fake.dialogs.shown[0];
     EXPECT_EQ(report.kind, DialogKind::kError);
     EXPECT_EQ(report.text, "The DuvirADI executable \"" + rig.fake.processes.runs[0].program +
                                "\" ended within seconds with status 0xC0000005 (access violation).");
@@ -257,10 +257,10 @@ TEST(FailedBuildRowsTest, WithoutATrialOrAPreviousBuildACrashIsReported) {
 
 TEST_F(FailedBuildTest, PreviousBuildFailingTooIsReportedNotAskedAboutAgain) {
   fake.processes.exit_statuses = {0xC0000005u, 0xC0000135u};
-  fake.application.answers = {ModalResult::kYes, ModalResult::kYes};
+  fake.dialogs.answers = {ModalResult::kYes, ModalResult::kYes};
   EXPECT_EQ(StartAndRun(), 1);
-  ASSERT_EQ(fake.application.dialogs.size(), 2u);
-  EXPECT_EQ(fake.application.dialogs[1].text,
+  ASSERT_EQ(fake.dialogs.shown.size(), 2u);
+  EXPECT_EQ(fake.dialogs.shown[1].text,
             "The DuvirADI executable \"" + kDefaultExe +
                 "\" ended within seconds with status 0xC0000135 (a DLL it needs was not found).");
   EXPECT_EQ(started, (std::vector<std::string>{"new", "cur"}));
@@ -273,19 +273,19 @@ TEST_F(FailedBuildTest, EarlierFailedBuildIsReplaced) {
   fake.files.AddProgram(kLauncherFailed, "older-failure");
   fake.files.SetReadOnly(kLauncherFailed);
   fake.processes.exit_statuses = {0xC0000005u, 0};
-  fake.application.answers = {ModalResult::kYes};
+  fake.dialogs.answers = {ModalResult::kYes};
   EXPECT_EQ(StartAndRun(), 0);
   EXPECT_EQ(Builds(), (std::vector<std::string>{"cur", "", "new"}));
 }
 
 TEST_F(FailedBuildTest, RenameThatFailsIsReportedAndLeavesAnExecutableInPlace) {
   fake.processes.exit_statuses = {0xC0000005u, 0};
-  fake.application.answers = {ModalResult::kYes};
+  fake.dialogs.answers = {ModalResult::kYes};
   // Held by another program for good once the new build has been swapped in.
   fake.processes.on_start = [this] { fake.files.Lock(kDefaultPrevious, "Sharing violation."); };
   EXPECT_EQ(StartAndRun(), 1);
-  ASSERT_EQ(fake.application.dialogs.size(), 2u);
-  EXPECT_EQ(fake.application.dialogs[1].text,
+  ASSERT_EQ(fake.dialogs.shown.size(), 2u);
+  EXPECT_EQ(fake.dialogs.shown[1].text,
             "Can't rename \"" + kDefaultPrevious + "\" to \"" + kDefaultExe + "\"\rSharing violation.");
   EXPECT_EQ(fake.processes.runs.size(), 1u);
   EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
@@ -316,13 +316,13 @@ TEST(FailedBuildRowsTest, BuildStaysNewUntilARunOfItLasts) {
       if (waits < c.lifetimes_ms.size()) rig.fake.clock.ticks += c.lifetimes_ms[waits] - kStartPauseMs;
       ++waits;
     };
-    rig.fake.application.answers = {ModalResult::kYes};
+    rig.fake.dialogs.answers = {ModalResult::kYes};
     std::vector<std::string> started;
     rig.fake.processes.on_start = [&] { started.push_back(rig.fake.files.Content(kDefaultExe)); };
     // A proven build that crashes later is reported, not asked about.
     EXPECT_EQ(rig.StartAndRun(), c.asks ? 0 : 1);
-    ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
-    EXPECT_EQ(rig.fake.application.dialogs[0].kind, c.asks ? DialogKind::kConfirmation : DialogKind::kError);
+    ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(rig.fake.dialogs.shown[0].kind, c.asks ? DialogKind::kConfirmation : DialogKind::kError);
     std::vector<std::string> expected(c.lifetimes_ms.size() + 1, "new");
     if (c.asks) expected.push_back("cur");
     EXPECT_EQ(started, expected);
@@ -355,10 +355,10 @@ TEST(FailedBuildRowsTest, PreviousBuildPutBackIsNotOnTrial) {
     rig.fake.processes.on_start = [&] {
       if (c.start_fails && rig.fake.processes.runs.size() == 1) rig.fake.processes.start_error = "Access denied.";
     };
-    rig.fake.application.answers = {ModalResult::kYes, ModalResult::kYes};
+    rig.fake.dialogs.answers = {ModalResult::kYes, ModalResult::kYes};
     EXPECT_EQ(rig.StartAndRun(), c.start_fails ? 1 : c.exit_status);
-    ASSERT_EQ(rig.fake.application.dialogs.size(), c.dialogs);
-    EXPECT_EQ(rig.fake.application.dialogs[0].caption, "New build failed");
+    ASSERT_EQ(rig.fake.dialogs.shown.size(), c.dialogs);
+    EXPECT_EQ(rig.fake.dialogs.shown[0].caption, "New build failed");
     EXPECT_EQ(rig.fake.processes.runs.size(), c.runs);
     EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "cur");
   }
@@ -370,9 +370,9 @@ TEST_F(FailedBuildTest, CommandLineTooLongIsReportedAsItIsAndMovesNothing) {
   fake.processes.start_error = "Its command line is 32767 characters long; Windows accepts at most 32766.";
   fake.processes.start_error_cause = StartFailure::Cause::kCommandLine;
   EXPECT_EQ(StartAndRun(), 1);
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(fake.application.dialogs[0].caption, "Error");
-  EXPECT_EQ(fake.application.dialogs[0].text, "Can't start the DuvirADI executable \"" + kDefaultExe +
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(fake.dialogs.shown[0].caption, "Error");
+  EXPECT_EQ(fake.dialogs.shown[0].text, "Can't start the DuvirADI executable \"" + kDefaultExe +
                                                   "\"\rIts command line is 32767 characters long; Windows accepts at "
                                                   "most 32766.");
   EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
@@ -403,7 +403,7 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
     auto rig = std::make_unique<LauncherRig>(files, locks);
     // No splash: the one splash variable is the process's, and here three launchers share a process.
     rig->SetArguments("--nsc --debug-log=C:\\log" + std::to_string(i) + ".txt");
-    rig->fake.application.answers = {c.answer};
+    rig->fake.dialogs.answers = {c.answer};
     rig->fake.processes.exit_status_of = [&files](const std::string& program) -> std::optional<std::uint32_t> {
       return files.Content(program) == "new" ? 0xC0000005u : 0u;
     };
@@ -428,7 +428,7 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
     };
   }
   for (auto& rig : rigs) {
-    rig->fake.application.while_asking = [&](const Dialog&) {
+    rig->fake.dialogs.while_asking = [&](const Dialog&) {
       std::unique_lock<std::mutex> lock(mutex);
       changed.wait(lock, [&] { return waiting >= 4; });
     };
@@ -456,10 +456,10 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
     EXPECT_EQ(statuses[i], c.exit_status);
     EXPECT_EQ(started[i].front(), "new");
     EXPECT_EQ(started[i].back(), c.answer == ModalResult::kYes ? "cur" : "new");
-    for (const Dialog& dialog : rigs[i]->fake.application.dialogs) EXPECT_EQ(dialog.caption, "New build failed");
-    questions += rigs[i]->fake.application.dialogs.size();
+    for (const Dialog& dialog : rigs[i]->fake.dialogs.shown) EXPECT_EQ(dialog.caption, "New build failed");
+    questions += rigs[i]->fake.dialogs.shown.size();
     // Those that found the question answered say so in their logs.
-    const bool found_it_answered = c.answer == ModalResult::kYes && rigs[i]->fake.application.dialogs.empty();
+    const bool found_it_answered = c.answer == ModalResult::kYes && rigs[i]->fake.dialogs.shown.empty();
     EXPECT_EQ(
         files.Content("C:\\log" + std::to_string(i) + ".txt")
                 .find("Another build stands under \"" + kDefaultExe + "\" now: starting it\r\n") != std::string::npos,
@@ -472,7 +472,7 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
                         "launcher asks about it\r\n"),
               std::string::npos);
     // Those that found it stopped end without asking, and say why.
-    const bool found_it_stopped = c.answer == ModalResult::kNo && rigs[i]->fake.application.dialogs.empty();
+    const bool found_it_stopped = c.answer == ModalResult::kNo && rigs[i]->fake.dialogs.shown.empty();
     EXPECT_EQ(files.Content("C:\\log" + std::to_string(i) + ".txt")
                       .find("The new build \"" + kDefaultExe + "\" was stopped by another launcher's question\r\n") !=
                   std::string::npos,
@@ -512,7 +512,7 @@ TEST(FailedBuildRowsTest, SwappingLauncherThatComesLastStartsTheBuildPutBack) {
   };
   swapping.fake.processes.exit_status_of = crash_new;
   other.fake.processes.exit_status_of = crash_new;
-  other.fake.application.answers = {ModalResult::kYes};
+  other.fake.dialogs.answers = {ModalResult::kYes};
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -530,7 +530,7 @@ TEST(FailedBuildRowsTest, SwappingLauncherThatComesLastStartsTheBuildPutBack) {
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [&] { return other_asks; });
   };
-  other.fake.application.while_asking = [&](const Dialog&) {
+  other.fake.dialogs.while_asking = [&](const Dialog&) {
     std::unique_lock<std::mutex> lock(mutex);
     other_asks = true;
     changed.notify_all();
@@ -546,8 +546,8 @@ TEST(FailedBuildRowsTest, SwappingLauncherThatComesLastStartsTheBuildPutBack) {
 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(other_status, 0);
-  EXPECT_TRUE(swapping.fake.application.dialogs.empty());
-  EXPECT_EQ(other.fake.application.dialogs.size(), 1u);
+  EXPECT_TRUE(swapping.fake.dialogs.shown.empty());
+  EXPECT_EQ(other.fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(started, (std::vector<std::string>{"new", "cur"}));
   EXPECT_NE(files.Content("C:\\log0.txt").find("Another build stands under \"" + kDefaultExe + "\" now: starting it"),
             std::string::npos);
@@ -587,8 +587,8 @@ TEST(FailedBuildRowsTest, PendingBuildDealtWithByAnotherLauncherIsNewOnlyWhenPut
     rig.fake.processes.exit_statuses = {0xC0000005u};
     EXPECT_EQ(rig.StartAndRun(), 1);
     EXPECT_TRUE(dealt_with);
-    ASSERT_GE(rig.fake.application.dialogs.size(), 1u);
-    const std::string& text = rig.fake.application.dialogs[0].text;
+    ASSERT_GE(rig.fake.dialogs.shown.size(), 1u);
+    const std::string& text = rig.fake.dialogs.shown[0].text;
     EXPECT_EQ(text.rfind(c.first_dialog_start, 0), 0u) << text;
   }
 }
@@ -601,7 +601,7 @@ TEST(QuestionKeysTest, EveryButtonOfEachQuestionHasAnAccessKeyOfItsOwn) {
     LayNewBuildBesideTheWorkingOne(rig);
     rig.fake.processes.exit_statuses = {0xC0000005u};
     rig.StartAndRun();
-    questions.insert(questions.end(), rig.fake.application.dialogs.begin(), rig.fake.application.dialogs.end());
+    questions.insert(questions.end(), rig.fake.dialogs.shown.begin(), rig.fake.dialogs.shown.end());
   }
   {
     LauncherRig rig;  // an IDE that keeps asking for a restart
@@ -609,7 +609,7 @@ TEST(QuestionKeysTest, EveryButtonOfEachQuestionHasAnAccessKeyOfItsOwn) {
     rig.fake.files.AddProgram(kDefaultExe, "cur");
     rig.fake.processes.exit_statuses = {99, 99, 99, 99, 99};
     rig.StartAndRun();
-    questions.insert(questions.end(), rig.fake.application.dialogs.begin(), rig.fake.application.dialogs.end());
+    questions.insert(questions.end(), rig.fake.dialogs.shown.begin(), rig.fake.dialogs.shown.end());
   }
   {
     LauncherRig rig;  // the user's own build older than the installed one
@@ -617,7 +617,7 @@ TEST(QuestionKeysTest, EveryButtonOfEachQuestionHasAnAccessKeyOfItsOwn) {
     rig.fake.files.AddProgram(kDefaultExe, "installed", {2026, 2, 1, 0, 0, 0});
     rig.fake.files.AddProgram(kCustomExe, "users", {2026, 1, 1, 0, 0, 0});
     rig.StartAndRun();
-    questions.insert(questions.end(), rig.fake.application.dialogs.begin(), rig.fake.application.dialogs.end());
+    questions.insert(questions.end(), rig.fake.dialogs.shown.begin(), rig.fake.dialogs.shown.end());
   }
   ASSERT_EQ(questions.size(), 3u);
   const std::map<ModalResult, std::string> standard = {{ModalResult::kAbort, "Abort"}};

@@ -36,7 +36,7 @@ std::size_t RunFirstLauncher(FakeFileSystem& files, FakeLocks& locks, const Inte
   LauncherRig rig(files, locks);
   rig.SetArguments("--nsc");
   rig.fake.processes.exit_statuses = c.statuses;
-  rig.fake.application.answers = c.answers;
+  rig.fake.dialogs.answers = c.answers;
   std::size_t calls = 0;
   files.before_call = [&](const std::string&, const std::string&) {
     if (kill_before && calls == *kill_before) throw Killed{};
@@ -76,7 +76,7 @@ TEST_P(InterruptedSwapTest, NextStartRunsFromWhatAKillAtAnyStepLeft) {
     std::vector<std::string> started;
     next.fake.processes.on_start = [&] { started.push_back(files.Content(kDefaultExe)); };
     EXPECT_EQ(next.StartAndRun(), 0);
-    EXPECT_TRUE(next.fake.application.dialogs.empty());
+    EXPECT_TRUE(next.fake.dialogs.shown.empty());
     EXPECT_EQ(started, std::vector<std::string>{expected});
 
     // Both builds are still there, under names of their own, and nothing
@@ -134,7 +134,7 @@ TEST(RecoveryTest, PreviousBuildIsPutBackAndStartedWhenTheCurrentOneIsMissing) {
     // A scanner holds the previous build for a moment.
     files.Lock(kDefaultPrevious, "Sharing violation.", FileError::kInUse, 2);
     EXPECT_EQ(rig.StartAndRun(), 0);
-    EXPECT_TRUE(rig.fake.application.dialogs.empty());
+    EXPECT_TRUE(rig.fake.dialogs.shown.empty());
     ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
     EXPECT_EQ(files.Content(kDefaultExe), "cur");
     EXPECT_FALSE(files.Has(kDefaultPrevious));
@@ -156,7 +156,7 @@ TEST(RecoveryTest, UsersOwnFolderGetsItsPreviousBuildBackToo) {
   rig.fake.files.AddProgram(kDefaultExe, "installed", {2020, 1, 1, 0, 0, 0});
   rig.fake.files.AddProgram(kCustomPrevious, "users");
   EXPECT_EQ(rig.StartAndRun(), 0);
-  EXPECT_TRUE(rig.fake.application.dialogs.empty());
+  EXPECT_TRUE(rig.fake.dialogs.shown.empty());
   ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
   EXPECT_EQ(rig.fake.processes.runs[0].program, kCustomExe);
   EXPECT_EQ(rig.fake.files.Content(kCustomExe), "users");
@@ -168,8 +168,8 @@ TEST(RecoveryTest, PreviousBuildHeldForGoodIsReportedAndNothingStarts) {
   rig.fake.files.AddProgram(kDefaultPrevious, "cur");
   rig.fake.files.Lock(kDefaultPrevious, "Sharing violation.");
   EXPECT_EQ(rig.StartAndRun(), 1);
-  ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(rig.fake.application.dialogs[0].text,
+  ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(rig.fake.dialogs.shown[0].text,
             "Can't rename \"" + kDefaultPrevious + "\" to \"" + kDefaultExe + "\"\rSharing violation.");
   EXPECT_TRUE(rig.fake.processes.runs.empty());
   EXPECT_EQ(rig.fake.files.Content(kDefaultPrevious), "cur");

@@ -28,12 +28,12 @@ TEST_P(ChooseExecutableTest, FollowsTheChoiceTable) {
   SetArguments("--nsc");
   if (c.default_time) fake.files.AddFile(kDefaultExe, "default", *c.default_time);
   if (c.custom_time) fake.files.AddFile(kCustomExe, "custom", *c.custom_time);
-  if (c.answer) fake.application.answers.push_back(*c.answer);
+  if (c.answer) fake.dialogs.answers.push_back(*c.answer);
 
   EXPECT_EQ(StartAndRun(), c.exit_status);
 
   std::vector<std::string> captions;
-  for (const Dialog& dialog : fake.application.dialogs) captions.push_back(dialog.caption);
+  for (const Dialog& dialog : fake.dialogs.shown) captions.push_back(dialog.caption);
   EXPECT_EQ(captions, c.dialogs);
   if (*c.started == '\0') {
     EXPECT_TRUE(fake.processes.runs.empty());
@@ -70,10 +70,10 @@ TEST_F(LauncherTest, QuestionNamesBothExecutablesWithTheirDates) {
   SetArguments("--nsc");
   fake.files.AddFile(kDefaultExe, "default", kNewer);
   fake.files.AddFile(kCustomExe, "custom", kOlder);
-  fake.application.answers.push_back(ModalResult::kYes);
+  fake.dialogs.answers.push_back(ModalResult::kYes);
   StartAndRun();
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  const Dialog& question = fake.application.dialogs[0];
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  const Dialog& question = fake.dialogs.shown[0];
   EXPECT_EQ(question.kind, DialogKind::kConfirmation);
   // The midnight time of the custom executable is left out.
   EXPECT_EQ(question.text, "Which DuvirADI should be started?\r\rThe system default executable\r" + kDefaultExe +
@@ -89,10 +89,10 @@ TEST_F(LauncherTest, QuestionNamesBothExecutablesWithTheirDates) {
     rig.fake.files.AddFile(kDefaultExe, "default", kNewer);
     rig.fake.files.AddFile(kCustomExe, "custom", early);
     rig.StartAndRun();
-    ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
-    EXPECT_NE(rig.fake.application.dialogs[0].text.find("(date: 01.03.2026 00:00:" + std::to_string(early.second)),
+    ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
+    EXPECT_NE(rig.fake.dialogs.shown[0].text.find("(date: 01.03.2026 00:00:" + std::to_string(early.second)),
               std::string::npos)
-        << rig.fake.application.dialogs[0].text;
+        << rig.fake.dialogs.shown[0].text;
   }
   EXPECT_EQ(question.buttons[1].modal_result, ModalResult::kNo);
   EXPECT_EQ(question.buttons[1].caption, "Start my custom");
@@ -104,20 +104,20 @@ TEST_F(LauncherTest, InformationAndNotFoundDialogsSayExactlyWhatIsMissing) {
   SetArguments("--nsc");
   fake.files.AddFile(kCustomExe);
   StartAndRun();
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(fake.application.dialogs[0].kind, DialogKind::kInformation);
-  EXPECT_EQ(fake.application.dialogs[0].text, "The system default DuvirADI executable \"" + kDefaultExe +
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(fake.dialogs.shown[0].kind, DialogKind::kInformation);
+  EXPECT_EQ(fake.dialogs.shown[0].text, "The system default DuvirADI executable \"" + kDefaultExe +
                                                   "\" is missing, but your customexecutable is still there:\r" +
                                                   kCustomExe + "\rThis will be started ...");
 
   LauncherRig lonely;
   EXPECT_EQ(lonely.StartAndRun(), 1);
   FakePlatform& other = lonely.fake;
-  ASSERT_EQ(other.application.dialogs.size(), 1u);
-  EXPECT_EQ(other.application.dialogs[0].kind, DialogKind::kError);
-  EXPECT_EQ(other.application.dialogs[0].text, "Can't find the DuvirADI executable " + kDefaultExe);
-  ASSERT_EQ(other.application.dialogs[0].buttons.size(), 1u);
-  EXPECT_EQ(other.application.dialogs[0].buttons[0].modal_result, ModalResult::kAbort);
+  ASSERT_EQ(other.dialogs.shown.size(), 1u);
+  EXPECT_EQ(other.dialogs.shown[0].kind, DialogKind::kError);
+  EXPECT_EQ(other.dialogs.shown[0].text, "Can't find the DuvirADI executable " + kDefaultExe);
+  ASSERT_EQ(other.dialogs.shown[0].buttons.size(), 1u);
+  EXPECT_EQ(other.dialogs.shown[0].buttons[0].modal_result, ModalResult::kAbort);
 }
 
 TEST_F(LauncherTest, RestartsOnlyOnStatus99AndPassesFileNamesOnlyOnce) {
@@ -180,11 +180,11 @@ TEST(SplashlessStartTest, UndecodablePictureStartsTheIdeWithoutASplash) {
   rig.SetArguments("--debug-log=C:\\log.txt");
   rig.fake.files.AddDirectory("C:\\");
   rig.fake.files.AddProgram(kDefaultExe, "cur");
-  rig.fake.application.decode_fails = true;
+  rig.fake.pictures.decode_fails = true;
   EXPECT_EQ(rig.StartAndRun(), 0);
-  EXPECT_TRUE(rig.fake.application.dialogs.empty());
+  EXPECT_TRUE(rig.fake.dialogs.shown.empty());
   ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
-  EXPECT_EQ(rig.fake.application.live_windows, 0);
+  EXPECT_EQ(rig.fake.windows.live_windows, 0);
   EXPECT_NE(rig.fake.files.Content("C:\\log.txt").find("No splash: Not a PNG picture"), std::string::npos);
   }
 
@@ -195,8 +195,8 @@ TEST_F(LauncherTest, ProgramEntryTitlesTheApplicationAndPassesTheFileOn) {
   fake.files.AddFile("C:\\work\\notes.txt");
   fake.files.AddProgram(kDefaultExe, "cur");
   EXPECT_EQ(RunLauncherProgram(fake.platform), 0);
-  ASSERT_FALSE(fake.application.events.empty());
-  EXPECT_EQ(fake.application.events.front(), "title Start DuvirADI");
+  ASSERT_FALSE(fake.events.empty());
+  EXPECT_EQ(fake.events.front(), "title Start DuvirADI");
   ASSERT_EQ(fake.processes.runs.size(), 1u);
   EXPECT_NE(fake.processes.runs[0].command_line.find("notes.txt"), std::string::npos)
       << fake.processes.runs[0].command_line;
@@ -206,10 +206,10 @@ TEST_F(LauncherTest, UnstartableIdeIsReportedNamingItAndTheReason) {
   fake.files.AddFile(kDefaultExe);
   fake.processes.start_error = "Bad EXE format.";
   EXPECT_EQ(StartAndRun(), 1);
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(fake.application.dialogs[0].caption, "Error");
-  EXPECT_EQ(fake.application.dialogs[0].kind, DialogKind::kError);
-  EXPECT_EQ(fake.application.dialogs[0].text,
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(fake.dialogs.shown[0].caption, "Error");
+  EXPECT_EQ(fake.dialogs.shown[0].kind, DialogKind::kError);
+  EXPECT_EQ(fake.dialogs.shown[0].text,
             "Can't start the DuvirADI executable \"" + kDefaultExe + "\"\rBad EXE format.");
 }
 
@@ -217,10 +217,10 @@ TEST_F(LauncherTest, UnknownOwnFolderShowsTheErrorAndStartsNothing) {
   fake.environment.module_file_name_fails = true;
   fake.files.AddFile(kDefaultExe);
   EXPECT_EQ(StartAndRun(), 1);
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(fake.application.dialogs[0].caption, "Error");
-  EXPECT_EQ(fake.application.dialogs[0].text, "The file name is too long.");
-  EXPECT_EQ(fake.application.dialogs[0].buttons[0].modal_result, ModalResult::kCancel);
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(fake.dialogs.shown[0].caption, "Error");
+  EXPECT_EQ(fake.dialogs.shown[0].text, "The file name is too long.");
+  EXPECT_EQ(fake.dialogs.shown[0].buttons[0].modal_result, ModalResult::kCancel);
   EXPECT_TRUE(fake.processes.runs.empty());
 }
 
@@ -258,15 +258,15 @@ TEST_F(LauncherTest, SplashStandsUntilTwoSecondsAfterEachStart) {
   fake.processes.exit_statuses = {99, 0};
   std::vector<bool> visible_at_start;
   std::vector<bool> visible_when_the_pause_ends;
-  fake.processes.on_start = [&] { visible_at_start.push_back(fake.application.SplashVisible()); };
-  fake.clock.after_pause = [&] { visible_when_the_pause_ends.push_back(fake.application.SplashVisible()); };
+  fake.processes.on_start = [&] { visible_at_start.push_back(fake.windows.SplashVisible()); };
+  fake.clock.after_pause = [&] { visible_when_the_pause_ends.push_back(fake.windows.SplashVisible()); };
   StartAndRun();
   EXPECT_EQ(visible_at_start, (std::vector<bool>{true, true}));
   // Still standing when the 2 s are over, gone right after.
   EXPECT_EQ(visible_when_the_pause_ends, (std::vector<bool>{true, true}));
   EXPECT_EQ(fake.clock.sleeps, (std::vector<std::uint32_t>{2000, 2000}));
-  EXPECT_EQ(fake.application.live_windows, 0);
-  EXPECT_EQ(std::count(fake.application.events.begin(), fake.application.events.end(), "splash create"), 2);
+  EXPECT_EQ(fake.windows.live_windows, 0);
+  EXPECT_EQ(std::count(fake.events.begin(), fake.events.end(), "splash create"), 2);
 }
 
 TEST_F(LauncherTest, NoSplashOptionShowsNoWindowAtAnyTime) {
@@ -274,15 +274,15 @@ TEST_F(LauncherTest, NoSplashOptionShowsNoWindowAtAnyTime) {
   fake.files.AddFile(kDefaultExe);
   fake.processes.exit_statuses = {99, 0};
   StartAndRun();
-  EXPECT_EQ(std::count(fake.application.events.begin(), fake.application.events.end(), "splash create"), 0);
+  EXPECT_EQ(std::count(fake.events.begin(), fake.events.end(), "splash create"), 0);
 }
 
 TEST_F(LauncherTest, QuestionHidesTheSplashInsteadOfCoveringIt) {
   fake.files.AddFile(kDefaultExe, "", kNewer);
   fake.files.AddFile(kCustomExe, "", kOlder);
-  fake.application.answers.push_back(ModalResult::kAbort);
+  fake.dialogs.answers.push_back(ModalResult::kAbort);
   StartAndRun();
-  const auto& events = fake.application.events;
+  const auto& events = fake.events;
   const auto dialog = std::find(events.begin(), events.end(), "dialog Multiple DuvirADI found");
   ASSERT_NE(dialog, events.end());
   EXPECT_EQ(*(dialog + 1), "splash hide");

@@ -75,7 +75,7 @@ struct LauncherRig {
   SwapStatus Swap(const std::string& directory) {
     BuildFolder folder(directory, fake.files, fake.clock, fake.locks,
                        [this](std::string_view line) { standard_output.emplace_back(line); });
-    return SwapPendingBuild(folder, fake.application).status;
+    return SwapPendingBuild(folder, fake.dialogs).status;
   }
 
   std::vector<std::string> StartedCommandLines() const {
@@ -94,7 +94,7 @@ struct LauncherRig {
 class LauncherTest : public ::testing::Test, protected LauncherRig {
  protected:
   // Whatever happened, the launcher leaves no window behind.
-  ~LauncherTest() override { EXPECT_EQ(fake.application.live_windows, 0); }
+  ~LauncherTest() override { EXPECT_EQ(fake.windows.live_windows, 0); }
 };
 
 }  // namespace duviradi::testkit

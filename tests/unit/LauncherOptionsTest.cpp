@@ -31,7 +31,7 @@ class ReadLauncherOptionsTest : public ::testing::TestWithParam<OptionsCase> {
   LauncherPath launcher{fake.environment};
   DebugOutput debug_output{
       fake.files,   fake.environment,
-      launcher,     fake.application,
+      launcher,     fake.dialogs,
       no_arguments, [this](const std::string& line) { lines.push_back(line.substr(0, line.size() - 2)); }};
 };
 
@@ -154,7 +154,7 @@ TEST(ReadLauncherOptionsQuotingTest, DefaultDirectoryWithBlankQuotesTheGenerated
   FakePlatform fake;
   const StringList no_arguments;
   LauncherPath launcher{fake.environment};
-  DebugOutput debug_output{fake.files, fake.environment, launcher, fake.application, no_arguments};
+  DebugOutput debug_output{fake.files, fake.environment, launcher, fake.dialogs, no_arguments};
   const StringList arguments = {"launch.exe", "--debug"};
   const LauncherOptionSources sources{arguments, [](const std::string&) { return false; },
                                       [] { return std::string("C:\\Users\\A B\\corvane\\"); }, debug_output};

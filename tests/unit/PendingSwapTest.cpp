@@ -35,13 +35,13 @@ class SwapPendingExecutableTest : public ::testing::TestWithParam<SwapCase> {
 TEST_P(SwapPendingExecutableTest, MovesThePendingBuildIntoPlace) {
   const SwapCase& c = GetParam();
   Lay(c.pending, c.current, c.previous);
-  const SwapOutcome outcome = SwapPendingBuild(folder, fake.application);
+  const SwapOutcome outcome = SwapPendingBuild(folder, fake.dialogs);
   EXPECT_EQ(outcome.status, SwapStatus::kGoOn);
   EXPECT_EQ(outcome.put_in_place, c.pending);
   EXPECT_FALSE(c.pending && fake.files.Has(kPending));
   EXPECT_EQ(ContentOrEmpty(kCurrent), c.current_after);
   EXPECT_EQ(ContentOrEmpty(kPrevious), c.previous_after);
-  EXPECT_TRUE(fake.application.dialogs.empty());
+  EXPECT_TRUE(fake.dialogs.shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SwapPendingExecutableTest,
@@ -125,7 +125,7 @@ TEST(PendingEntryTest, NoNewBuildIsNotSwapped) {
     c.lay(files);
     const std::map<std::string, std::string> before = files.Snapshot();
     EXPECT_EQ(rig.StartAndRun(), 0);
-    EXPECT_TRUE(rig.fake.application.dialogs.empty());
+    EXPECT_TRUE(rig.fake.dialogs.shown.empty());
     ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
     EXPECT_EQ(rig.fake.processes.runs[0].program, kDefaultExe);
     std::map<std::string, std::string> after = files.Snapshot();
@@ -153,8 +153,8 @@ TEST_P(SwapFailureTest, ReportsStopsAndLosesNoBuild) {
 
   // The question closed: stop.
   EXPECT_EQ(Swap(kDir), SwapStatus::kStop);
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  const Dialog& dialog = fake.application.dialogs[0];
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  const Dialog& dialog = fake.dialogs.shown[0];
   EXPECT_EQ(dialog.caption, "");
   EXPECT_EQ(dialog.kind, DialogKind::kError);
   EXPECT_EQ(dialog.text, c.message);
@@ -195,8 +195,8 @@ TEST_F(LauncherTest, FailedSwapInTheCustomFolderStartsNothingAndEndsWithStatusOn
   fake.files.AddProgram(kCustomPending, "users-new");
   fake.files.Lock(kCustomExe, "Sharing violation.");
   EXPECT_EQ(StartAndRun(), 1);
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(fake.application.dialogs[0].text.rfind("Can't rename \"" + kCustomExe + "\"", 0), 0u);
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(fake.dialogs.shown[0].text.rfind("Can't rename \"" + kCustomExe + "\"", 0), 0u);
   EXPECT_TRUE(fake.processes.runs.empty());
   EXPECT_EQ(fake.files.Content(kCustomPending), "users-new");
 }

@@ -29,7 +29,7 @@ TEST(ResourceListTest, LoadingReportsAMissingEntryAndAnUnknownType) {
   EXPECT_THROW(
       {
         try {
-          LoadPicture(list, fake.application, "nothing");
+          LoadPicture(list, fake.pictures, "nothing");
         } catch (const std::runtime_error& error) {
           EXPECT_STREQ(error.what(), "Resource \"nothing\" not found");
           throw;
@@ -39,7 +39,7 @@ TEST(ResourceListTest, LoadingReportsAMissingEntryAndAnUnknownType) {
   EXPECT_THROW(
       {
         try {
-          LoadPicture(list, fake.application, "NOTES");
+          LoadPicture(list, fake.pictures, "NOTES");
         } catch (const std::runtime_error& error) {
           EXPECT_STREQ(error.what(), "Unknown picture extension");
           throw;

@@ -14,7 +14,7 @@ using testkit::FakePlatform;
 class SplashFormTest : public ::testing::Test {
  protected:
   SplashFormTest() { RegisterSplashResources(); }
-  ~SplashFormTest() override { EXPECT_EQ(fake.application.live_windows, 0); }
+  ~SplashFormTest() override { EXPECT_EQ(fake.windows.live_windows, 0); }
   FakePlatform fake;
 };
 
@@ -25,11 +25,11 @@ TEST_F(SplashFormTest, ConstructionLeavesItHiddenWithThePictureAndTheIdleHandler
   bool splash_hidden_first = false;
   fake.idle.Add(
       &earlier, [&] { splash_hidden_first = !splash->IsVisible(); }, false);
-  splash.emplace(fake.application, fake.application, fake.idle);
+  splash.emplace(fake.windows, fake.pictures, fake.idle);
   EXPECT_FALSE(splash->IsVisible());
-  EXPECT_EQ(fake.application.last_window->width, 450);
-  EXPECT_EQ(fake.application.last_window->height, 300);
-  EXPECT_EQ(fake.application.last_window->caption, "Ferra IDE");
+  EXPECT_EQ(fake.windows.last_window->width, 450);
+  EXPECT_EQ(fake.windows.last_window->height, 300);
+  EXPECT_EQ(fake.windows.last_window->caption, "Ferra IDE");
 
   // In front: the splash hides before the earlier handler runs.
   splash->Show();
@@ -39,31 +39,31 @@ TEST_F(SplashFormTest, ConstructionLeavesItHiddenWithThePictureAndTheIdleHandler
 }
 
 TEST_F(SplashFormTest, IdleHidesItUntilShownAgain) {
-  TSplashForm splash(fake.application, fake.application, fake.idle);
+  TSplashForm splash(fake.windows, fake.pictures, fake.idle);
   splash.Show();
-  fake.application.ProcessMessages();
+  fake.windows.ProcessMessages();
   EXPECT_TRUE(splash.IsVisible());
   fake.idle.Notify();
   EXPECT_FALSE(splash.IsVisible());
-  fake.application.ProcessMessages();
+  fake.windows.ProcessMessages();
   EXPECT_FALSE(splash.IsVisible());
   splash.Show();
   EXPECT_TRUE(splash.IsVisible());
 }
 
 TEST_F(SplashFormTest, DestructionRemovesTheWindowAndTheHandler) {
-  std::optional<TSplashForm> splash(std::in_place, fake.application, fake.application, fake.idle);
+  std::optional<TSplashForm> splash(std::in_place, fake.windows, fake.pictures, fake.idle);
   splash.reset();
-  EXPECT_EQ(fake.application.live_windows, 0);
-  const std::vector<std::string> events = fake.application.events;
+  EXPECT_EQ(fake.windows.live_windows, 0);
+  const std::vector<std::string> events = fake.events;
   fake.idle.Notify();
-  EXPECT_EQ(fake.application.events, events);
+  EXPECT_EQ(fake.events, events);
 }
 
 TEST_F(SplashFormTest, UndecodablePictureFailsConstructionAndLeavesNothing) {
-  fake.application.decode_fails = true;
-  EXPECT_THROW(TSplashForm(fake.application, fake.application, fake.idle), std::runtime_error);
-  EXPECT_EQ(fake.application.live_windows, 0);
+  fake.pictures.decode_fails = true;
+  EXPECT_THROW(TSplashForm(fake.windows, fake.pictures, fake.idle), std::runtime_error);
+  EXPECT_EQ(fake.windows.live_windows, 0);
 }
 
 struct ScaleCase {
@@ -74,8 +74,8 @@ struct ScaleCase {
 TEST_F(SplashFormTest, KeepsItsPhysicalSizeAtEveryScale) {
   const ScaleCase cases[] = {{96, 450, 300}, {120, 563, 375}, {144, 675, 450}, {192, 900, 600}, {288, 1350, 900}};
   for (const ScaleCase& c : cases) {
-    fake.application.screen_dpi = c.dpi;
-    const Picture picture = SplashPicture(fake.application, fake.application);
+    fake.windows.screen_dpi = c.dpi;
+    const Picture picture = SplashPicture(fake.windows, fake.pictures);
     EXPECT_EQ(picture.width, c.width) << c.dpi;
     EXPECT_EQ(picture.height, c.height) << c.dpi;
     EXPECT_EQ(picture.pixels.size(), static_cast<std::size_t>(c.width) * c.height) << c.dpi;

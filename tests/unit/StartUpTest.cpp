@@ -10,7 +10,7 @@ namespace {
 TEST_F(LauncherTest, WithoutArgumentsTheIdeGetsTheFlagsAndTheEmptyLogOptionBehindTheSplash) {
   fake.files.AddProgram(kDefaultExe, "cur");
   bool splash_at_start = false;
-  fake.processes.on_start = [&] { splash_at_start = fake.application.SplashVisible(); };
+  fake.processes.on_start = [&] { splash_at_start = fake.windows.SplashVisible(); };
   EXPECT_EQ(StartAndRun(), 0);
   EXPECT_EQ(StartedCommandLines(),
             std::vector<std::string>{kDefaultExe + " --no-splash-screen --started-by-startferraide  --debug-log="});
@@ -32,7 +32,7 @@ TEST_F(LauncherTest, RestartOptionPausesWithOrWithoutSplash) {
     LauncherRig rig;
     rig.SetArguments(c.arguments);
     rig.fake.files.AddProgram(kDefaultExe, "cur");
-    const auto& events = rig.fake.application.events;
+    const auto& events = rig.fake.events;
     std::vector<std::string> before_the_pause;
     rig.fake.clock.after_pause = [&] {
       if (before_the_pause.empty()) before_the_pause = events;
@@ -101,10 +101,10 @@ TEST_F(LauncherTest, EmptyPrimaryConfigOptionChangesNothing) {
 
 TEST_F(LauncherTest, SplashGoesWhenTheLauncherEndsWithoutAStart) {
   int windows_at_the_report = 0;
-  fake.application.while_asking = [&](const Dialog&) { windows_at_the_report = fake.application.live_windows; };
+  fake.dialogs.while_asking = [&](const Dialog&) { windows_at_the_report = fake.windows.live_windows; };
   EXPECT_EQ(StartAndRun(), 1);
   EXPECT_EQ(windows_at_the_report, 1);  // hidden while the dialog waits, not gone
-  EXPECT_EQ(fake.application.live_windows, 0);
+  EXPECT_EQ(fake.windows.live_windows, 0);
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ namespace {
 TEST_F(LauncherTest, SplashStandsBeforeThePauseBegins) {
   SetArguments("-r");
   std::vector<bool> splash_during_pause;
-  fake.clock.after_pause = [&] { splash_during_pause.push_back(fake.application.SplashVisible()); };
+  fake.clock.after_pause = [&] { splash_during_pause.push_back(fake.windows.SplashVisible()); };
   StartAndRun();
   EXPECT_EQ(splash_during_pause, std::vector<bool>{true});
 }
@@ -126,7 +126,7 @@ TEST_F(LauncherTest, ShellFolderIsAskedForAfterTheSplashIsPaintedUnlessDebugNeed
     LauncherRig rig;
     rig.SetArguments(arguments);
     rig.fake.files.AddFile(kDefaultExe);
-    auto& events = rig.fake.application.events;
+    auto& events = rig.fake.events;
     rig.fake.environment.on_shell_query = [&events] { events.push_back("shell folder"); };
     rig.StartAndRun();
     EXPECT_EQ(std::count(events.begin(), events.end(), "shell folder"), 1) << arguments;

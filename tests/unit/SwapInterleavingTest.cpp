@@ -38,7 +38,7 @@ Outcome RunLauncher(LauncherRig& rig, FakeFileSystem& files) {
   Outcome outcome;
   rig.fake.processes.on_start = [&] { outcome.started_builds.push_back(files.Content(kDefaultExe)); };
   outcome.exit_status = rig.StartAndRun();
-  outcome.dialogs = rig.fake.application.dialogs.size();
+  outcome.dialogs = rig.fake.dialogs.shown.size();
   return outcome;
 }
 
@@ -110,7 +110,7 @@ TEST_P(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
       second_thread.join();
     }
 
-    EXPECT_EQ(first.fake.application.live_windows + second.fake.application.live_windows, 0);
+    EXPECT_EQ(first.fake.windows.live_windows + second.fake.windows.live_windows, 0);
     for (const Outcome& outcome : {first_outcome, second_outcome}) {
       EXPECT_EQ(outcome.exit_status, 0);
       EXPECT_EQ(outcome.started_builds, std::vector<std::string>{whole ? "new" : "cur"});

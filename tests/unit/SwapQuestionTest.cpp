@@ -74,12 +74,12 @@ TEST_F(SwapQuestionTest, EachAnswerStartsTheRightBuildAndLosesNone) {
         Lay(rig);
         rig.fake.files.Lock(step.held, kind.text, kind.error, kind.failures);
         // The user frees the file while reading the question.
-        rig.fake.application.while_asking = [&](const Dialog&) { rig.fake.files.Unlock(step.held); };
-        rig.fake.application.answers = {a.answer};
+        rig.fake.dialogs.while_asking = [&](const Dialog&) { rig.fake.files.Unlock(step.held); };
+        rig.fake.dialogs.answers = {a.answer};
 
         EXPECT_EQ(rig.StartAndRun(), a.status);
-        ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
-        const Dialog& question = rig.fake.application.dialogs[0];
+        ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
+        const Dialog& question = rig.fake.dialogs.shown[0];
         EXPECT_EQ(question.text.rfind(step.message + "\r" + kind.text, 0), 0u) << question.text;
         EXPECT_EQ(question.kind, DialogKind::kError);
         ASSERT_EQ(question.buttons.size(), 3u);
@@ -118,15 +118,15 @@ TEST_F(SwapQuestionTest, BuildStartedInsteadIsNotOnTrial) {
     rig.LogToFile();
     Lay(rig);
     rig.fake.files.Lock(kDefaultPrevious, "Sharing violation.");
-    rig.fake.application.while_asking = [&](const Dialog&) {
+    rig.fake.dialogs.while_asking = [&](const Dialog&) {
       rig.fake.files.Unlock(kDefaultPrevious);
       if (c.pending_removed_meanwhile) rig.fake.files.RemoveFile(kDefaultPending);
     };
-    rig.fake.application.answers = {c.answer};
+    rig.fake.dialogs.answers = {c.answer};
     rig.fake.processes.exit_statuses = {0xC0000005u};
     rig.StartAndRun();
     ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
-    for (const Dialog& dialog : rig.fake.application.dialogs) EXPECT_NE(dialog.caption, "New build failed");
+    for (const Dialog& dialog : rig.fake.dialogs.shown) EXPECT_NE(dialog.caption, "New build failed");
     EXPECT_EQ(ContentOrEmpty(rig, kDefaultExe), "cur");
     EXPECT_EQ(ContentOrEmpty(rig, kDefaultPrevious), "old");
     EXPECT_FALSE(rig.fake.files.Has(kDefaultTrial));
@@ -139,9 +139,9 @@ TEST_F(SwapQuestionTest, TryAgainWhileStillHeldAsksAgain) {
   LauncherRig rig;
   Lay(rig);
   rig.fake.files.Lock(kDefaultExe, "Sharing violation.");
-  rig.fake.application.answers = {ModalResult::kRetry, ModalResult::kRetry, ModalResult::kIgnore};
+  rig.fake.dialogs.answers = {ModalResult::kRetry, ModalResult::kRetry, ModalResult::kIgnore};
   std::vector<std::size_t> pauses_before_asking;
-  rig.fake.application.while_asking = [&](const Dialog&) {
+  rig.fake.dialogs.while_asking = [&](const Dialog&) {
     pauses_before_asking.push_back(rig.fake.clock.sleeps.size());
   };
   EXPECT_EQ(rig.StartAndRun(), 0);
@@ -169,8 +169,8 @@ TEST_F(SwapQuestionTest, InUseIsWaitedOutAndNamesItsHoldersDeniedIsAskedSoonAndS
     rig.fake.files.Lock(kDefaultExe, c.kind.text, c.kind.error);
     rig.fake.files.HeldBy(kDefaultExe, {"Scanner", 42});
     EXPECT_EQ(rig.StartAndRun(), 1);
-    ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
-    EXPECT_EQ(rig.fake.application.dialogs[0].text, kSteps[1].message + "\r" + c.kind.text + c.added);
+    ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(rig.fake.dialogs.shown[0].text, kSteps[1].message + "\r" + c.kind.text + c.added);
     EXPECT_EQ(rig.fake.clock.sleeps.size(), c.pauses);
   }
 }
@@ -182,7 +182,7 @@ TEST_F(SwapQuestionTest, HeldForAMomentIsNoQuestion) {
     Lay(rig);
     rig.fake.files.Lock(step.held, "Sharing violation.", FileError::kInUse, 2);
     EXPECT_EQ(rig.StartAndRun(), 0);
-    EXPECT_TRUE(rig.fake.application.dialogs.empty());
+    EXPECT_TRUE(rig.fake.dialogs.shown.empty());
     EXPECT_EQ(ContentOrEmpty(rig, kDefaultExe), "new");
     EXPECT_EQ(ContentOrEmpty(rig, kDefaultPrevious), "cur");
   }
@@ -195,9 +195,9 @@ TEST_F(SwapQuestionTest, FailureThatLeftNoCurrentBuildIsReported) {
   rig.fake.files.AddProgram(kDefaultPending, "new");
   rig.fake.files.Lock(kDefaultPending, "Sharing violation.");
   EXPECT_EQ(rig.StartAndRun(), 1);
-  ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
-  ASSERT_EQ(rig.fake.application.dialogs[0].buttons.size(), 1u);
-  EXPECT_EQ(rig.fake.application.dialogs[0].buttons[0].modal_result, ModalResult::kOk);
+  ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
+  ASSERT_EQ(rig.fake.dialogs.shown[0].buttons.size(), 1u);
+  EXPECT_EQ(rig.fake.dialogs.shown[0].buttons[0].modal_result, ModalResult::kOk);
   EXPECT_EQ(ContentOrEmpty(rig, kDefaultPending), "new");
 }
 

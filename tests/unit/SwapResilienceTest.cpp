@@ -38,7 +38,7 @@ TEST_P(HeldCurrentTest, InUseIsWaitedOutOtherErrorsAreReportedAtOnce) {
   LayAll();
   fake.files.Lock(kCurrent, "Sharing violation.", c.kind, c.failures);
   EXPECT_EQ(Swap(kDir), c.reported ? SwapStatus::kStop : SwapStatus::kGoOn);
-  EXPECT_EQ(fake.application.dialogs.size(), c.reported ? 1u : 0u);
+  EXPECT_EQ(fake.dialogs.shown.size(), c.reported ? 1u : 0u);
   const std::vector<std::uint32_t> schedule = {50, 100, 200, 400, 800, 1600};
   EXPECT_EQ(fake.clock.sleeps, std::vector<std::uint32_t>(schedule.begin(), schedule.begin() + c.pauses));
   // Whatever happened, both working builds are still there.
@@ -77,7 +77,7 @@ TEST_F(SwapResilienceTest, PreviousInUseIsMovedAsideAndRemovedOnceFree) {
             (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.exe", "newest"},
                                                 {"c:\\t\\app\\duviradi.old.exe", "newer"},
                                                 {"c:\\t\\app\\duviradi.trial", RecordNaming(fake.files, kCurrent)}}));
-  EXPECT_TRUE(fake.application.dialogs.empty());
+  EXPECT_TRUE(fake.dialogs.shown.empty());
 }
 
 TEST_F(SwapResilienceTest, PreviousInUseSkipsSetAsideNamesItCannotUse) {
@@ -86,7 +86,7 @@ TEST_F(SwapResilienceTest, PreviousInUseSkipsSetAsideNamesItCannotUse) {
   fake.files.AddDirectory(kAside1);
   fake.files.Lock(kAside2, "Sharing violation.");
   EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
-  EXPECT_TRUE(fake.application.dialogs.empty());
+  EXPECT_TRUE(fake.dialogs.shown.empty());
   EXPECT_EQ(fake.files.Content(kCurrent), "new");
   EXPECT_EQ(fake.files.Content(kPrevious), "cur");
   EXPECT_EQ(fake.files.Content("C:\\T\\app/duviradi.old.3.exe"), "old");
@@ -99,7 +99,7 @@ TEST_F(SwapResilienceTest, HeldPreviousBuildIsWaitedForNotMovedAside) {
   LayAll();
   fake.files.Lock(kPrevious, "Sharing violation.", FileError::kInUse, 4);
   EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
-  EXPECT_TRUE(fake.application.dialogs.empty());
+  EXPECT_TRUE(fake.dialogs.shown.empty());
   EXPECT_EQ(fake.files.Snapshot(),
             (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.exe", "new"},
                                                 {"c:\\t\\app\\duviradi.old.exe", "cur"},
@@ -119,8 +119,8 @@ TEST_F(SwapResilienceTest, RunningPreviousBuildInAFolderThatRefusesRenamesTriesA
   }
   EXPECT_EQ(asides, static_cast<std::size_t>(kMoveAsideTries));
   EXPECT_TRUE(fake.clock.sleeps.empty());
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(fake.application.dialogs[0].text.rfind("Can't delete \"" + kPrevious + "\"\rAccess denied.\r", 0), 0u);
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(fake.dialogs.shown[0].text.rfind("Can't delete \"" + kPrevious + "\"\rAccess denied.\r", 0), 0u);
 }
 
 // Copies moved aside earlier that still run (IDE windows of older builds)
@@ -133,7 +133,7 @@ TEST_F(SwapResilienceTest, ManyCopiesStillRunningAreSteppedOver) {
   }
   fake.files.RunFrom(kPrevious);
   EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
-  EXPECT_TRUE(fake.application.dialogs.empty());
+  EXPECT_TRUE(fake.dialogs.shown.empty());
   EXPECT_EQ(fake.files.Content(MovedAsideName(kPrevious, kMoveAsideTries + 2)), "old");
   EXPECT_EQ(fake.files.Content(MovedAsideName(kPrevious, 1)), "older1");
 }
@@ -147,7 +147,7 @@ TEST_F(SwapResilienceTest, ScannerOpeningTheNewBuildAtTheLastRenameIsWaitedOut) 
     fake.files.Lock(kPending, "Sharing violation.", FileError::kInUse, 2);
   };
   EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
-  EXPECT_TRUE(fake.application.dialogs.empty());
+  EXPECT_TRUE(fake.dialogs.shown.empty());
   EXPECT_EQ(fake.clock.sleeps, (std::vector<std::uint32_t>{50, 100}));
   EXPECT_EQ(fake.files.Content(kCurrent), "new");
   EXPECT_EQ(fake.files.Content(kPrevious), "cur");
@@ -178,8 +178,8 @@ TEST_F(SwapResilienceTest, LastStepFailingPutsTheWorkingBuildBack) {
   // Readable, but the rename into place fails (once for the read, once for the rename).
   fake.files.Lock(kPending, "Access denied.", FileError::kOther, 2);
   EXPECT_EQ(Swap(kDir), SwapStatus::kStop);
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  EXPECT_EQ(fake.application.dialogs[0].text,
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(fake.dialogs.shown[0].text,
             "Can't rename \"" + kPending + "\" to \"" + kCurrent + "\"\rAccess denied.");
   EXPECT_EQ(fake.files.Content(kCurrent), "cur");
   EXPECT_EQ(fake.files.Content(kPending), "new");
@@ -212,8 +212,8 @@ TEST_F(SwapResilienceTest, WorkingBuildGoesBackPatientlyOrTheUserLearnsWhereItIs
       if (call == "rename" && path == kPending) files.Lock(kPrevious, "Sharing violation.", c.kind, c.failures);
     };
     EXPECT_EQ(rig.Swap(kDir), SwapStatus::kStop);
-    ASSERT_EQ(rig.fake.application.dialogs.size(), 1u);
-    EXPECT_EQ(rig.fake.application.dialogs[0].text,
+    ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(rig.fake.dialogs.shown[0].text,
               "Can't rename \"" + kPending + "\" to \"" + kCurrent + "\"\rAccess denied." + c.said);
     EXPECT_EQ(files.Has(kCurrent) ? files.Content(kCurrent) : "", c.current_after);
     EXPECT_EQ(files.Content(kPending), "new");
@@ -231,7 +231,7 @@ TEST_F(SwapResilienceTest, ReadOnlyBuildsDoNotBlockLaterUpdates) {
   EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_EQ(fake.files.Content(kCurrent), "third");
   EXPECT_EQ(fake.files.Content(kPrevious), "second");
-  EXPECT_TRUE(fake.application.dialogs.empty());
+  EXPECT_TRUE(fake.dialogs.shown.empty());
 }
 
 TEST_F(SwapResilienceTest, OnlyOurOwnSetAsideNamesAreRemoved) {
@@ -276,8 +276,8 @@ TEST_P(BrokenBuildTest, IsSetAsideAndTheCurrentBuildStarts) {
   // Read-only, as a copy from a read-only place stays: it is replaced all the same.
   fake.files.SetReadOnly("C:\\Tools\\Launcher\\app/duviradi.new.exe.incomplete");
   EXPECT_EQ(StartAndRun(), 0);
-  ASSERT_EQ(fake.application.dialogs.size(), 1u);
-  const Dialog& dialog = fake.application.dialogs[0];
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  const Dialog& dialog = fake.dialogs.shown[0];
   EXPECT_EQ(dialog.caption, "New build not used");
   EXPECT_EQ(dialog.text, "The new build \"C:\\Tools\\Launcher\\app/duviradi.new.exe\" is not a complete program (" +
                              std::string(c.reason) +
@@ -337,7 +337,7 @@ TEST_F(SwapResilienceTest, ProgramWhoseHeadersLieFarIntoTheFileIsAWholeProgram) 
     rig.fake.files.AddFile(kPending, far);
     rig.fake.files.AddProgram(kCurrent, "cur");
     EXPECT_EQ(rig.Swap(kDir), SwapStatus::kGoOn) << offset;
-    EXPECT_TRUE(rig.fake.application.dialogs.empty()) << offset;
+    EXPECT_TRUE(rig.fake.dialogs.shown.empty()) << offset;
     EXPECT_EQ(rig.fake.files.Content(kCurrent), far) << offset;
   }
 }
@@ -427,12 +427,12 @@ TEST_P(RestartLoopTest, FiveQuickRestartsInARowAskTheUser) {
     if (started < c.quick.size() && !c.quick[started]) fake.clock.ticks += kQuickRestartMs - kStartPauseMs;
     ++started;
   };
-  for (const ModalResult answer : c.answers) fake.application.answers.push_back(answer);
+  for (const ModalResult answer : c.answers) fake.dialogs.answers.push_back(answer);
   EXPECT_EQ(StartAndRun(), 0);
   EXPECT_EQ(fake.processes.runs.size(), c.runs);
-  ASSERT_EQ(fake.application.dialogs.size(), c.questions);
+  ASSERT_EQ(fake.dialogs.shown.size(), c.questions);
   if (c.questions == 0) return;
-  const Dialog& question = fake.application.dialogs[0];
+  const Dialog& question = fake.dialogs.shown[0];
   EXPECT_EQ(question.caption, "DuvirADI keeps restarting");
   EXPECT_EQ(question.text,
             "DuvirADI asked to be started again 5 times in a row, each time within seconds of its start.\rStart it "
