@@ -28,7 +28,7 @@ BuildFolder::BuildFolder(std::string directory, FileSystem& files, Clock& clock,
       clock_(clock),
       locks_(locks),
       debug_line_(std::move(debug_line)),
-      trial_(files, clock, debug_line_) {}
+      trial_(directory_, files, clock, debug_line_) {}
 
 std::unique_ptr<HeldLock> BuildFolder::Lock() {
   return locks_.Acquire(SwapLockNameFor(directory_, files_.FolderIdentity(directory_)));
@@ -39,7 +39,7 @@ void BuildFolder::Say(std::string_view format, std::initializer_list<std::string
 }
 
 BuildFolder::TrialNow BuildFolder::CurrentTrial() {
-  const std::optional<TrialRecord> record = trial_.Read(directory_);
+  const std::optional<TrialRecord> record = trial_.Read();
   if (put_in_place_here_) return {true, *put_in_place_here_, record ? record->stops : 0};
   // Without a record there is no build on trial to look for.
   if (!record) return {};
@@ -57,11 +57,11 @@ void BuildFolder::RunLasted() {
   std::optional<std::string> ran;
   if (put_in_place_here) ran = *put_in_place_here_;
   put_in_place_here_.reset();
-  const std::optional<TrialRecord> record = trial_.Read(directory_);
+  const std::optional<TrialRecord> record = trial_.Read();
   // Most runs end with no record in the folder: nothing more to look at.
   if (!record) return;
   if (!put_in_place_here) ran = files_.FileIdentity(builds_.current);
-  if (ran == record->build) trial_.End(directory_);
+  if (ran == record->build) trial_.End();
 }
 
 }  // namespace duviradi

@@ -15,17 +15,19 @@ constexpr std::size_t kRecordBytesAtMost = 4096;
 
 std::string TrialRecordIn(const std::string& directory) { return JoinPath(directory, "app/duviradi.trial"); }
 
+BuildTrial::BuildTrial(const std::string& directory, FileSystem& files, Clock& clock, DebugLine debug_line)
+    : record_(TrialRecordIn(directory)), files_(files), clock_(clock), debug_line_(std::move(debug_line)) {}
+
 void BuildTrial::Say(std::string_view format, std::initializer_list<std::string_view> values) {
   if (debug_line_) debug_line_(FormatText(format, values));
 }
 
-void BuildTrial::Begin(const std::string& directory, const std::string& build) {
-  const std::string record = TrialRecordIn(directory);
+void BuildTrial::Begin(const std::string& build) {
   // An earlier build's record goes first: its answers are not this build's.
-  End(directory);
-  const std::unique_ptr<AppendFile> file = files_.OpenForAppend(record);
+  End();
+  const std::unique_ptr<AppendFile> file = files_.OpenForAppend(record_);
   if (!file) {
-    Say("Can't record the new build's trial in \"%s\": only this launcher will offer the previous build", {record});
+    Say("Can't record the new build's trial in \"%s\": only this launcher will offer the previous build", {record_});
     return;
   }
   // One write: a launcher killed in the middle leaves a record that names
@@ -33,12 +35,11 @@ void BuildTrial::Begin(const std::string& directory, const std::string& build) {
   file->Write(build + "\r\n");
 }
 
-std::optional<TrialRecord> BuildTrial::Read(const std::string& directory) {
-  const std::string record = TrialRecordIn(directory);
-  if (!files_.FileExists(record)) return std::nullopt;
+std::optional<TrialRecord> BuildTrial::Read() {
+  if (!files_.FileExists(record_)) return std::nullopt;
   FileHead head;
-  if (const FileResult read = PatientFiles(files_, clock_).ReadHead(record, kRecordBytesAtMost, head); !read) {
-    Say("Can't read the trial record \"%s\": %s", {record, read.text});
+  if (const FileResult read = PatientFiles(files_, clock_).ReadHead(record_, kRecordBytesAtMost, head); !read) {
+    Say("Can't read the trial record \"%s\": %s", {record_, read.text});
     return std::nullopt;
   }
   TrialRecord trial;
@@ -59,23 +60,21 @@ std::optional<TrialRecord> BuildTrial::Read(const std::string& directory) {
   return trial;
 }
 
-void BuildTrial::NoteStop(const std::string& directory) {
-  const std::string record = TrialRecordIn(directory);
+void BuildTrial::NoteStop() {
   // Only onto a record that exists: a line on its own would be no record.
-  if (!files_.FileExists(record)) return;
-  const std::unique_ptr<AppendFile> file = files_.OpenForAppend(record);
+  if (!files_.FileExists(record_)) return;
+  const std::unique_ptr<AppendFile> file = files_.OpenForAppend(record_);
   if (!file) {
-    Say("Can't note the answer Stop in \"%s\": launchers waiting for it will ask again", {record});
+    Say("Can't note the answer Stop in \"%s\": launchers waiting for it will ask again", {record_});
     return;
   }
   file->Write(std::string(kStopLine) + "\r\n");
 }
 
-void BuildTrial::End(const std::string& directory) {
-  const std::string record = TrialRecordIn(directory);
-  if (!files_.FileExists(record)) return;
-  if (const FileResult removed = PatientFiles(files_, clock_).Remove(record); !removed) {
-    Say("Can't remove the trial record \"%s\": %s", {record, removed.text});
+void BuildTrial::End() {
+  if (!files_.FileExists(record_)) return;
+  if (const FileResult removed = PatientFiles(files_, clock_).Remove(record_); !removed) {
+    Say("Can't remove the trial record \"%s\": %s", {record_, removed.text});
   }
 }
 

@@ -35,24 +35,25 @@ class BuildTrial {
  public:
   using DebugLine = std::function<void(std::string_view line)>;
 
-  BuildTrial(FileSystem& files, Clock& clock, DebugLine debug_line)
-      : files_(files), clock_(clock), debug_line_(std::move(debug_line)) {}
+  // The record of the build folder `directory`.
+  BuildTrial(const std::string& directory, FileSystem& files, Clock& clock, DebugLine debug_line);
 
-  // Before the build with identity `build` is put in place in `directory`
-  // (under the folder's lock): it is on trial from then on.
-  void Begin(const std::string& directory, const std::string& build);
+  // Before the build with identity `build` is put in place (under the
+  // folder's lock): it is on trial from then on.
+  void Begin(const std::string& build);
   // The folder's record; nothing when there is none or it can't be read.
-  std::optional<TrialRecord> Read(const std::string& directory);
+  std::optional<TrialRecord> Read();
   // The user answered the question about the build on trial with Stop:
   // launchers waiting for that answer end as well.
-  void NoteStop(const std::string& directory);
+  void NoteStop();
   // The trial is over: the build proved itself, or another build was put
   // in its place.
-  void End(const std::string& directory);
+  void End();
 
  private:
   void Say(std::string_view format, std::initializer_list<std::string_view> values);
 
+  const std::string record_;
   FileSystem& files_;
   Clock& clock_;
   DebugLine debug_line_;

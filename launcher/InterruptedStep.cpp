@@ -15,7 +15,7 @@ SwapStatus MendInterruptedStep(BuildFolder& folder, Dialogs& dialogs) {
   }
   // The build that worked before is not on trial; a record left by the
   // interrupted step names another build.
-  folder.Trial().End(folder.Directory());
+  folder.Trial().End();
   return SwapStatus::kGoOn;
 }
 

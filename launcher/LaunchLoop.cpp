@@ -71,7 +71,9 @@ std::optional<std::string> WhatWentWrongOnTrial(const RunOutcome& run) {
 RunOutcome TCorvaneManager::RunIde(const std::string& executable, const std::string& command_line,
                                    SplashScreen& splash) {
   TCorvaneProcess process(platform_.processes, platform_.clock, executable, command_line);
-  if (auto failure = process.Launch()) return {std::move(failure), std::nullopt, 0};
+  RunOutcome run;
+  run.start_failure = process.Launch();
+  if (run.start_failure) return run;
   // The IDE has had its time to load.
   splash.End();
   platform_.windows.ProcessMessages();

@@ -84,13 +84,13 @@ Attempt PutPendingInPlace(BuildFolder& folder, Dialogs& dialogs) {
   // either the pending build (the next swap writes the record anew) or the
   // build in place with its record.
   if (incoming) {
-    folder.Trial().Begin(folder.Directory(), *incoming);
+    folder.Trial().Begin(*incoming);
   } else {
     folder.Say("The system can't tell which file \"%s\" is: only this launcher will offer the previous build",
                {pending});
   }
   if (auto failed = MovePendingIntoPlace(folder)) {
-    folder.Trial().End(folder.Directory());
+    folder.Trial().End();
     return {{}, std::move(failed)};
   }
   return {{SwapStatus::kGoOn, true, files.FileIdentity(current)}, std::nullopt};

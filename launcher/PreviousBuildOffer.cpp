@@ -27,7 +27,7 @@ Fallback OfferPreviousBuild(BuildFolder& folder, Dialogs& dialogs, const std::st
   }
   // Another launcher asked about this build while this one waited for the
   // folder, and the user said Stop: one answer for all who waited.
-  if (const auto record = folder.Trial().Read(folder.Directory());
+  if (const auto record = folder.Trial().Read();
       record && failed_build && record->build == *failed_build && record->stops > failed.stops) {
     folder.Say("The new build \"%s\" was stopped by another launcher's question", {current});
     return Fallback::kStop;
@@ -41,14 +41,14 @@ Fallback OfferPreviousBuild(BuildFolder& folder, Dialogs& dialogs, const std::st
   // Closing the question stops, like Stop, and moves nothing; the build
   // stays on trial, so that a later start asks again.
   if (answer != ModalResult::kYes) {
-    folder.Trial().NoteStop(folder.Directory());
+    folder.Trial().NoteStop();
     return Fallback::kStop;
   }
   if (const auto moved = MovePreviousBack(folder)) {
     ReportSwapFailure(dialogs, moved->message);
     return Fallback::kStop;
   }
-  folder.Trial().End(folder.Directory());
+  folder.Trial().End();
   return Fallback::kStartCurrent;
 }
 

@@ -593,6 +593,31 @@ TEST(FailedBuildRowsTest, PendingBuildDealtWithByAnotherLauncherIsNewOnlyWhenPut
   }
 }
 
+// While this launcher waited for the folder, another one set the new build
+// aside, and an earlier kill had left only the previous build, which can't
+// be put back: one report, status 1, nothing started.
+TEST(FailedBuildRowsTest, PreviousBuildThatCannotBePutBackAfterAnotherLauncherTookThePendingOneIsOneReport) {
+  LauncherRig rig;
+  rig.SetArguments("--nsc");
+  FakeFileSystem& files = rig.fake.files;
+  files.AddProgram(kDefaultPending, "new");
+  files.AddProgram(kDefaultPrevious, "old");
+  bool dealt_with = false;
+  files.before_call = [&](const std::string& call, const std::string& path) {
+    const bool folder = path.size() < 4 || path.compare(path.size() - 4, 4, ".exe") != 0;
+    if (call != "identity" || !folder || dealt_with) return;
+    dealt_with = true;
+    files.RenameFile(kDefaultPending, kDefaultPending + ".incomplete");
+    files.Lock(kDefaultPrevious, "Access is denied.", FileError::kOther);
+  };
+  EXPECT_EQ(rig.StartAndRun(), 1);
+  EXPECT_TRUE(dealt_with);
+  ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(rig.fake.dialogs.shown[0].text, "Can't rename \"" + kDefaultPrevious + "\" to \"" + kDefaultExe + "\"\rAccess is denied.");
+  EXPECT_TRUE(rig.fake.processes.runs.empty());
+  EXPECT_EQ(files.Content(kDefaultPrevious), "old");
+}
+
 // Every button of a question has a letter of its own to press it with.
 TEST(QuestionKeysTest, EveryButtonOfEachQuestionHasAnAccessKeyOfItsOwn) {
   std::vector<Dialog> questions;

@@ -17,6 +17,8 @@ TEST_F(LauncherTest, WithoutArgumentsTheIdeGetsTheFlagsAndTheEmptyLogOptionBehin
   EXPECT_TRUE(fake.processes.awaited_processes.empty());
   EXPECT_EQ(fake.clock.sleeps, std::vector<std::uint32_t>{2000});  // the IDE's time to load, no other pause
   EXPECT_TRUE(splash_at_start);
+  // A console sees which build starts.
+  EXPECT_EQ(standard_output, std::vector<std::string>{"TCorvaneManager.Run starting " + kDefaultExe + " ...\r\n"});
 }
 
 struct PauseCase {
