@@ -128,6 +128,32 @@ TEST_F(SwapE2eTest, HeldFileAsksAndEitherAnswerLosesNothing) {
   EXPECT_EQ(lost, 0) << "of " << tried << " failure cases";
 }
 
+// Killed while its swap question stood (the user ended it, Windows shut
+// down): the new build and the working one stay where they were (the
+// oldest, about to be replaced, may be gone), and the next start, the file
+// no longer held, puts the new build in place without a word.
+TEST_F(SwapE2eTest, KilledAtTheSwapQuestionLeavesEveryBuildForTheNextStart) {
+  Lay(true, true, true);
+  auto holder = std::make_unique<FileHolder>(sandbox.Path(kCurrent));
+  ASSERT_TRUE(holder->Holding());
+  RunOptions options;
+  // Only the launcher under test shows dialogs here.
+  options.kill_when = [] { return FindWindowW(L"#32770", L"Error") != nullptr; };
+  const LauncherResult killed = sandbox.Run("--nsc", {}, options);
+  ASSERT_TRUE(killed.killed);
+  EXPECT_TRUE(killed.runs.empty());
+  holder.reset();
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
+
+  const LauncherResult next = sandbox.Run("--nsc");
+  EXPECT_TRUE(next.dialogs.empty());
+  ASSERT_EQ(next.runs.size(), 1u);
+  EXPECT_EQ(next.runs[0].build, "new");
+  EXPECT_EQ(next.exit_code, 0u);
+  EXPECT_EQ(Builds(), (std::vector<std::string>{"", "new", "cur"}));
+  EXPECT_EQ(Programs(), (std::vector<std::string>{"duviradi.exe", "duviradi.old.exe"}));
+}
+
 TEST_F(SwapE2eTest, BuildLeftByTheIdeIsStartedOnRestart) {
   sandbox.InstallIde();
   sandbox.Script({"99 drop-pending second", "0"});
