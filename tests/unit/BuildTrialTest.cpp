@@ -275,6 +275,27 @@ TEST(BuildTrialTest, RecordHeldForGoodBlocksNothingAndIsSaid) {
   }
 }
 
+// The proven build's record that can't be removed (denied for good) is
+// said, and blocks nothing.
+TEST(BuildTrialTest, RecordThatCannotBeRemovedIsSaid) {
+  FakeFileSystem files;
+  FakeLocks locks;
+  files.AddProgram(kDefaultPending, "new");
+  files.AddProgram(kDefaultExe, "cur");
+  const auto rig = Launcher(files, locks, {0u});
+  files.before_call = [&](const std::string& call, const std::string& path) {
+    if (call == "remove" && path == kDefaultTrial) files.Lock(kDefaultTrial, "Access is denied.", FileError::kOther);
+  };
+  rig->fake.processes.on_wait = [&] { rig->fake.clock.ticks += kFreshBuildFailureMs; };
+  EXPECT_EQ(rig->StartAndRun(), 0);
+  files.before_call = nullptr;
+  EXPECT_NE(files.Content("C:\\log.txt")
+                .find("Can't remove the trial record \"" + kDefaultTrial + "\": Access is denied.\r\n"),
+            std::string::npos)
+      << files.Content("C:\\log.txt");
+  EXPECT_EQ(Builds(files), (std::vector<std::string>{"new", "cur", ""}));
+}
+
 // The launcher that put a build in place runs it for long; meanwhile another
 // launcher puts a newer build in place. The long run proves the build that
 // ran, not the newer one: that one stays on trial.
