@@ -100,10 +100,17 @@ int main() {
   const std::wstring own_path = OwnPath();
   const std::string own_bytes = ReadFile(own_path);
   const std::wstring record = Variable(L"FAKEIDE_RECORD");
-  const std::size_t run = record.empty() ? 0 : CountLines(record);
-  if (!record.empty())
+  std::size_t run = 0;
+  if (!record.empty()) {
+    // Stand-ins started together count and append one at a time: Wine
+    // appends at the end it saw, so two appends at once can lose a line.
+    const duviradi::win32::UniqueHandle turn(CreateMutexW(nullptr, FALSE, L"Local\\DuvirADI.FakeIde.Record"));
+    if (turn) WaitForSingleObject(turn.Get(), 10000);
+    run = CountLines(record);
     AppendShared(record, duviradi::testkit::BuildIdOf(own_bytes) + "\t" + std::to_string(started) + "\t" +
                              Narrow(GetCommandLineW()) + "\n");
+    if (turn) ReleaseMutex(turn.Get());
+  }
 
   const std::wstring crash_build = Variable(L"FAKEIDE_CRASH_BUILD");
   if (!crash_build.empty() && Narrow(crash_build) == duviradi::testkit::BuildIdOf(own_bytes)) {

@@ -263,7 +263,10 @@ TogetherResult Sandbox::RunTogether(int count, const std::string& arguments, std
     const DWORD left = spent < timeout_ms ? timeout_ms - spent : 0;
     if (WaitForSingleObject(launcher.process.Get(), left) == WAIT_TIMEOUT) {
       // Only a dialog (or a hang) keeps a launcher this long.
-      if (FindDialog(launcher.id)) ++result.dialogs;
+      if (const auto dialog = FindDialog(launcher.id)) {
+        ++result.dialogs;
+        result.dialog_texts.push_back(dialog->caption + ": " + dialog->AllText());
+      }
       ++result.stuck;
       TerminateProcess(launcher.process.Get(), 255);
       WaitForSingleObject(launcher.process.Get(), 5000);

@@ -53,6 +53,7 @@ struct TogetherResult {
   std::vector<std::uint32_t> exit_codes;
   int stuck = 0;    // still running at the time-out (then ended)
   int dialogs = 0;  // of those, the ones that showed a dialog
+  std::vector<std::string> dialog_texts;  // their captions and texts, for the failure message
   std::vector<IdeRun> runs;
 };
 

@@ -310,7 +310,7 @@ TEST_F(SwapE2eTest, SixLaunchersAtOnceSwapOnceAndAllStartTheNewBuild) {
     sandbox.Script(std::vector<std::string>(6, "0 sleep 300"));
     const TogetherResult result = sandbox.RunTogether(6, "--nsc", 30000, other_root);
     dialogs += result.dialogs;
-    EXPECT_EQ(result.stuck, 0) << "round " << round;
+    EXPECT_EQ(result.stuck, 0) << "round " << round << ", dialogs: " << testing::PrintToString(result.dialog_texts);
     EXPECT_EQ(result.exit_codes, std::vector<std::uint32_t>(6, 0)) << "round " << round;
     EXPECT_EQ(result.runs.size(), 6u) << "round " << round;
     for (const IdeRun& run : result.runs) wrong_builds += run.build == "new" ? 0 : 1;
