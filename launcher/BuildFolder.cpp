@@ -1,5 +1,7 @@
 #include "launcher/BuildFolder.h"
 
+#include <utility>
+
 #include "base/Text.h"
 #include "base/WindowsPath.h"
 
@@ -53,14 +55,11 @@ void BuildFolder::RunLasted() {
   // the one in place now. Another launcher may have put a newer build in
   // place meanwhile (a running program's file can be renamed); its trial
   // is its own.
-  const bool put_in_place_here = put_in_place_here_.has_value();
-  std::optional<std::string> ran;
-  if (put_in_place_here) ran = *put_in_place_here_;
-  put_in_place_here_.reset();
+  const std::optional<std::optional<std::string>> put_here = std::exchange(put_in_place_here_, std::nullopt);
   const std::optional<TrialRecord> record = trial_.Read();
   // Most runs end with no record in the folder: nothing more to look at.
   if (!record) return;
-  if (!put_in_place_here) ran = files_.FileIdentity(builds_.current);
+  const std::optional<std::string> ran = put_here ? *put_here : files_.FileIdentity(builds_.current);
   if (ran == record->build) trial_.End();
 }
 

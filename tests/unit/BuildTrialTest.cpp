@@ -251,12 +251,15 @@ TEST(BuildTrialTest, RecordHeldForGoodBlocksNothingAndIsSaid) {
     ModalResult answer;
     std::uint32_t lifetime_ms;  // of the first run
     const char* said;
+    bool held_from_removal = false;  // else from the build's start on
   } cases[] = {
       {"Stop can't be noted", ModalResult::kNo, 0,
        "Can't note the answer Stop in \"C:\\Tools\\Launcher\\app/duviradi.trial\": launchers waiting for it will "
        "ask again"},
       {"the proven build's record can't be read", ModalResult::kNo, kFreshBuildFailureMs,
        "Can't read the trial record \"C:\\Tools\\Launcher\\app/duviradi.trial\": Sharing violation."},
+      {"the proven build's record can't be removed", ModalResult::kNo, kFreshBuildFailureMs,
+       "Can't remove the trial record \"C:\\Tools\\Launcher\\app/duviradi.trial\": Sharing violation.", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,35 +268,23 @@ TEST(BuildTrialTest, RecordHeldForGoodBlocksNothingAndIsSaid) {
     files.AddProgram(kDefaultPending, "new");
     files.AddProgram(kDefaultExe, "cur");
     const auto rig = Launcher(files, locks, {c.lifetime_ms == 0 ? 0xC0000005u : 0u}, {c.answer});
-    // Held from the build's start on, once the record is written.
-    rig->fake.processes.on_start = [&] { files.Lock(kDefaultTrial, "Sharing violation."); };
+    // Held once the record is written: from the build's start on, or from
+    // the first try to remove it.
+    const auto hold = [&] { files.Lock(kDefaultTrial, "Sharing violation."); };
+    if (c.held_from_removal) {
+      files.before_call = [&](const std::string& call, const std::string& path) {
+        if (call == "remove" && path == kDefaultTrial) hold();
+      };
+    } else {
+      rig->fake.processes.on_start = hold;
+    }
     const std::uint32_t waited = c.lifetime_ms > kStartPauseMs ? c.lifetime_ms - kStartPauseMs : 0;
     rig->fake.processes.on_wait = [&] { rig->fake.clock.ticks += waited; };
     EXPECT_EQ(rig->StartAndRun(), c.lifetime_ms == 0 ? 1 : 0);
+    files.before_call = nullptr;
     EXPECT_NE(files.Content("C:\\log.txt").find(std::string(c.said) + "\r\n"), std::string::npos);
     EXPECT_EQ(Builds(files), (std::vector<std::string>{"new", "cur", ""}));
   }
-}
-
-// The proven build's record that can't be removed (denied for good) is
-// said, and blocks nothing.
-TEST(BuildTrialTest, RecordThatCannotBeRemovedIsSaid) {
-  FakeFileSystem files;
-  FakeLocks locks;
-  files.AddProgram(kDefaultPending, "new");
-  files.AddProgram(kDefaultExe, "cur");
-  const auto rig = Launcher(files, locks, {0u});
-  files.before_call = [&](const std::string& call, const std::string& path) {
-    if (call == "remove" && path == kDefaultTrial) files.Lock(kDefaultTrial, "Access is denied.", FileError::kOther);
-  };
-  rig->fake.processes.on_wait = [&] { rig->fake.clock.ticks += kFreshBuildFailureMs; };
-  EXPECT_EQ(rig->StartAndRun(), 0);
-  files.before_call = nullptr;
-  EXPECT_NE(files.Content("C:\\log.txt")
-                .find("Can't remove the trial record \"" + kDefaultTrial + "\": Access is denied.\r\n"),
-            std::string::npos)
-      << files.Content("C:\\log.txt");
-  EXPECT_EQ(Builds(files), (std::vector<std::string>{"new", "cur", ""}));
 }
 
 // The launcher that put a build in place runs it for long; meanwhile another
