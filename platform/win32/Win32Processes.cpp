@@ -27,6 +27,49 @@ class Win32RunningProcess : public RunningProcess {
   UniqueHandle process_;
 };
 
+// One CreateProcessW call, made on a thread of its own.
+struct Creation {
+  const wchar_t* application;
+  wchar_t* command_line;
+  STARTUPINFOW startup{};
+  PROCESS_INFORMATION info{};
+  DWORD error = ERROR_SUCCESS;
+};
+
+DWORD WINAPI Create(void* parameter) {
+  auto& creation = *static_cast<Creation*>(parameter);
+  if (!CreateProcessW(creation.application, creation.command_line, nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
+                      nullptr, nullptr, &creation.startup, &creation.info)) {
+    creation.error = GetLastError();
+  }
+  return 0;
+}
+
+// CreateProcessW can hold its caller for a long time: Wine returns only
+// once the new process has set itself up, hundreds of milliseconds on a
+// slow machine, and a scanner that opens a new program holds the call on
+// Windows too. The call runs on a thread of its own while the launcher's
+// windows go on answering; the creation lives on this frame, so the
+// thread is waited for however the wait for it ends.
+void CreateAnswering(CallbackFailures& failures, Creation& creation) {
+  const UniqueHandle thread(CreateThread(nullptr, 0, Create, &creation, 0, nullptr));
+  if (!thread) {
+    Create(&creation);
+    return;
+  }
+  try {
+    WaitProcessingMessages(failures, thread.Get(), INFINITE);
+  } catch (...) {
+    // A window's failure ends the launcher: the program, if it started,
+    // runs on without it.
+    WaitForSingleObject(thread.Get(), INFINITE);
+    const UniqueHandle process(creation.info.hProcess);
+    const UniqueHandle first_thread(creation.info.hThread);
+    throw;
+  }
+  WaitForSingleObject(thread.Get(), INFINITE);
+}
+
 }  // namespace
 
 StartResult Win32Processes::Start(const std::string& program, const std::string& command_line) {
@@ -38,23 +81,20 @@ StartResult Win32Processes::Start(const std::string& program, const std::string&
                              " characters long; Windows accepts at most " + std::to_string(kMaxCommandLineLength) + ".",
                          StartFailure::Cause::kCommandLine}};
   }
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOW;
-  PROCESS_INFORMATION info{};
   // The program is named to the system as well as leading the command line:
   // the file that runs is exactly that one, never a shorter name that a
   // blank in the path would make of it ("C:\\My Tools\\app.exe" is not
   // "C:\\My.exe"). The command line's bytes stay as they are.
   const std::wstring application = Widen(program);
-  if (!CreateProcessW(application.c_str(), writable.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
-                      nullptr, &startup, &info)) {
-    return {nullptr, StartFailure{SystemErrorText(GetLastError(), program)}};
-  }
+  Creation creation{application.c_str(), writable.data()};
+  creation.startup.cb = sizeof creation.startup;
+  creation.startup.dwFlags = STARTF_USESHOWWINDOW;
+  creation.startup.wShowWindow = SW_SHOW;
+  CreateAnswering(failures_, creation);
+  if (creation.error != ERROR_SUCCESS) return {nullptr, StartFailure{SystemErrorText(creation.error, program)}};
   // The launcher never touches the IDE's first thread: its handle goes at once.
-  const UniqueHandle thread(info.hThread);
-  return {std::make_unique<Win32RunningProcess>(failures_, UniqueHandle(info.hProcess)), std::nullopt};
+  const UniqueHandle thread(creation.info.hThread);
+  return {std::make_unique<Win32RunningProcess>(failures_, UniqueHandle(creation.info.hProcess)), std::nullopt};
 }
 
 void Win32Processes::WaitForProcessExit(std::int32_t process_id) {

@@ -1,52 +1,51 @@
 // The launcher as a good citizen of the desktop: its windows answer other
 // programs' broadcasts at every moment, and arguments reach the IDE exactly.
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/UniqueHandle.h"
 #include "tests/e2e/E2eFixture.h"
+#include "tests/support/TimingRoom.h"
 
 namespace duviradi::testkit {
 namespace {
 
-// Whether `window` belongs to a launcher, by its process's program file.
-bool IsLaunchersWindow(HWND window) {
-  DWORD process_id = 0;
-  GetWindowThreadProcessId(window, &process_id);
-  const win32::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
-  if (!process) return false;
-  wchar_t image[MAX_PATH];
-  DWORD length = MAX_PATH;
-  if (!QueryFullProcessImageNameW(process.Get(), 0, image, &length)) return false;
-  const std::wstring name(image, length);
-  const std::wstring launcher = L"startduviradi.exe";
-  return name.size() >= launcher.size() &&
-         _wcsicmp(name.c_str() + name.size() - launcher.size(), launcher.c_str()) == 0;
-}
-
 // Every 100 ms sends WM_NULL to every top-level window, one after another
-// as a broadcast does (an installer, the Control Panel), each with the
-// broadcast's 200 ms time-out, and keeps the longest answer of a launcher's
-// window. A broadcast's whole time is the sum over all the desktop's
-// windows: under the emulator each answer costs a few milliseconds of
-// every process's emulated code, so the whole can pass 200 ms while every
-// window answers at once. Timing each window tells a launcher that stops
-// answering from a desktop that is merely slow.
+// as a broadcast does (an installer, the Control Panel), and keeps the
+// longest answer of a launcher's window. Other windows get a broadcast's
+// 200 ms; a launcher's window gets the span after which Windows calls it not
+// responding, so a window that stops answering is told from a desktop that
+// is merely slow (under the emulator each answer costs a few milliseconds
+// of every process's emulated code).
 class BroadcastProbe {
  public:
-  BroadcastProbe()
-      : thread_([this] {
+  explicit BroadcastProbe(const std::string& launcher)
+      : launcher_(launcher), thread_([this] {
           while (!stop_) {
             std::vector<HWND> windows;
             EnumWindows(&AddWindow, reinterpret_cast<LPARAM>(&windows));
             for (HWND window : windows) {
+              const bool launchers = IsWindowOfProgram(window, launcher_);
               const DWORD before = GetTickCount();
               DWORD_PTR result = 0;
-              SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, 200, &result);
+              const bool answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG,
+                                                        launchers ? kNotRespondingMs : 200, &result) != 0;
               const DWORD took = GetTickCount() - before;
-              if (took > longest_ && IsLaunchersWindow(window)) longest_ = took;
+              if (!launchers) continue;
+              // A window that went meanwhile answers nothing, and is no fault.
+              if (!answered && GetLastError() == ERROR_TIMEOUT) ++unanswered_;
+              if (took > longest_) longest_ = took;
+              if (answered) {
+                const std::lock_guard lock(mutex_);
+                answers_.push_back({before, before + took});
+              }
             }
             ++probes_;
             Sleep(100);
@@ -59,7 +58,16 @@ class BroadcastProbe {
   }
   // The longest a launcher's window took to answer.
   DWORD Longest() const { return longest_; }
+  // A launcher's windows that gave no answer within kNotRespondingMs.
+  int Unanswered() const { return unanswered_; }
   int Probes() const { return probes_; }
+  // Whether a launcher's window was asked and answered between the two ticks.
+  bool AnsweredWithin(std::uint32_t from, std::uint32_t to) const {
+    const std::lock_guard lock(mutex_);
+    return std::any_of(answers_.begin(), answers_.end(), [&](const Answer& answer) {
+      return std::int64_t{answer.asked} >= from && std::int64_t{answer.done} <= to;
+    });
+  }
 
  private:
   static BOOL CALLBACK AddWindow(HWND window, LPARAM list) {
@@ -67,8 +75,15 @@ class BroadcastProbe {
     return TRUE;
   }
 
+  struct Answer {
+    DWORD asked, done;
+  };
+  const std::string launcher_;
+  mutable std::mutex mutex_;
+  std::vector<Answer> answers_;
   std::atomic<bool> stop_ = false;
   std::atomic<DWORD> longest_ = 0;
+  std::atomic<int> unanswered_ = 0;
   std::atomic<int> probes_ = 0;
   std::thread thread_;
 };
@@ -77,17 +92,28 @@ TEST_F(E2eTest, BroadcastsAreAnsweredAtEveryMomentOfARun) {
   sandbox.InstallIde();
   for (const char* arguments : {"", "--nsc", "-r", "--nsc -r"}) {
     sandbox.Script({"0 sleep 3000"});
-    BroadcastProbe probe;
+    BroadcastProbe probe(sandbox.Path("startduviradi.exe"));
     const LauncherResult result = sandbox.Run(arguments);
     probe.Stop();
     ASSERT_EQ(result.runs.size(), 1u) << arguments;
     EXPECT_GT(probe.Probes(), 10) << arguments;
-    // 200 ms is the time-out: a window that does not answer costs that much.
-    // A timing bound: under a load of about 15 an answer took 201 and 231 ms
-    // once, and passed when run again; the run again the Windows presets
-    // give a failing test is kept for such bounds.
-    EXPECT_LT(probe.Longest(), 200u) << arguments;
-    RecordProperty(std::string("longest_answer_ms") + arguments, static_cast<int>(probe.Longest()));
+    EXPECT_EQ(probe.Unanswered(), 0) << arguments;
+    EXPECT_LT(probe.Longest(), kNotRespondingMs) << arguments;
+    ReportFigure(std::string("longest_broadcast_answer_ms[") + arguments + "]", probe.Longest());
+    // The pauses answer as they go, not once they are over: the "-r" pause
+    // (2.5 s from the splash's appearance) and the start pause (2 s from
+    // the IDE's start until the splash goes), each given most of its span.
+    if (result.splash.size() < 2) continue;
+    const std::uint32_t shown = result.splash.front().tick;
+    const std::uint32_t gone = result.splash.back().tick;
+    if (std::string(arguments) == "-r") {
+      EXPECT_TRUE(probe.AnsweredWithin(shown, shown + 2000)) << "nothing answered in the -r pause";
+    }
+    const std::uint32_t ide_started = result.runs[0].start_tick;
+    if (std::int64_t{gone} - 300 - ide_started >= 500) {
+      EXPECT_TRUE(probe.AnsweredWithin(ide_started, gone - 300))
+          << arguments << ": nothing answered in the start pause";
+    }
   }
 }
 
@@ -181,45 +207,51 @@ void CoverUntil(const RECT& rect, const std::atomic<bool>& done, DWORD milliseco
   DestroyWindow(cover);
 }
 
-TEST_F(E2eTest, SplashUncoveredDuringTheStartPauseShowsItsPictureAgain) {
+// The screen in `rect` once it shows what `wanted` says (or after
+// kNotRespondingMs): the window system maps and paints on its own time,
+// longer on a loaded machine.
+std::vector<std::uint32_t> CaptureOnce(const RECT& rect,
+                                       const std::function<bool(const std::vector<std::uint32_t>&)>& wanted) {
+  std::vector<std::uint32_t> seen = Capture(rect);
+  for (const DWORD began = GetTickCount(); !wanted(seen) && GetTickCount() - began < kNotRespondingMs;) {
+    Sleep(20);
+    seen = Capture(rect);
+  }
+  return seen;
+}
+
+// The launcher is held with its splash shown, its thread handling messages
+// as in every wait of the launcher's, while another window covers the
+// splash and goes again.
+TEST_F(E2eTest, SplashUncoveredShowsItsPictureAgain) {
+  sandbox.InstallLauncher("", DUVIRADI_HELD_SPLASH_EXE);
   sandbox.InstallIde();
-  // The stand-in says when it runs: from then on the launcher is in its 2 s start pause.
-  const std::string started_name = "Local\\DuvirADI.Test.IdeStarted." + std::to_string(GetCurrentProcessId());
-  const win32::UniqueHandle started(CreateEventW(nullptr, TRUE, FALSE, win32::Widen(started_name).c_str()));
-  ASSERT_TRUE(started);
-  sandbox.Script({"0 signal " + started_name + " sleep 3000"});
+  sandbox.MakeDirectory("hold");
+  RunOptions options;
+  options.environment = {{"DUVIRADI_SPLASH_HOLD", sandbox.Path("hold")}, {"DUVIRADI_SPLASH_HOLD_ANSWERING", "1"}};
   std::vector<std::uint32_t> before, covered, after;
   std::thread user([&] {
-    // Its window class tells the launcher's splash; nothing else has it.
-    std::optional<WindowSeen> splash;
-    for (int i = 0; i < 500 && !splash; ++i) {
+    for (const DWORD began = GetTickCount(); !sandbox.Exists("hold\\shown-1") && GetTickCount() - began < 60000;) {
       Sleep(10);
-      const HWND window = FindWindowW(L"StartDuvirADI.Splash", nullptr);
-      if (window == nullptr || !IsWindowVisible(window)) continue;
-      splash.emplace();
-      splash->window = window;
-      GetWindowRect(window, &splash->rect);
     }
-    if (!splash || WaitForSingleObject(started.Get(), 30000) != WAIT_OBJECT_0) return;
-    before = Capture(splash->rect);
-    // Each picture is taken as soon as the screen shows it: the window
-    // system maps and paints on its own time, longer on a loaded machine.
-    const auto capture_until = [&](bool same_as_before) {
-      std::vector<std::uint32_t> seen = Capture(splash->rect);
-      for (DWORD began = GetTickCount(); (seen == before) != same_as_before && GetTickCount() - began < 800;) {
-        Sleep(20);
-        seen = Capture(splash->rect);
-      }
-      return seen;
-    };
-    std::atomic<bool> seen_covered = false;
-    std::thread cover([&] { CoverUntil(splash->rect, seen_covered, 1000); });
-    covered = capture_until(false);
-    seen_covered = true;
-    cover.join();
-    after = capture_until(true);
+    // Its window class tells the launcher's splash; nothing else has it.
+    const HWND splash = FindWindowW(L"StartDuvirADI.Splash", nullptr);
+    RECT rect{};
+    if (splash != nullptr && IsWindowVisible(splash) && GetWindowRect(splash, &rect)) {
+      // Settled: two looks alike.
+      std::vector<std::uint32_t> previous;
+      before = CaptureOnce(
+          rect, [&](const std::vector<std::uint32_t>& seen) { return std::exchange(previous, seen) == seen; });
+      std::atomic<bool> seen_covered = false;
+      std::thread cover([&] { CoverUntil(rect, seen_covered, 2 * kNotRespondingMs); });
+      covered = CaptureOnce(rect, [&](const std::vector<std::uint32_t>& seen) { return seen != before; });
+      seen_covered = true;
+      cover.join();
+      after = CaptureOnce(rect, [&](const std::vector<std::uint32_t>& seen) { return seen == before; });
+    }
+    sandbox.WriteFile("hold\\go-1", "");
   });
-  const LauncherResult result = sandbox.Run("");
+  const LauncherResult result = sandbox.Run("", {}, options);
   user.join();
   ASSERT_EQ(result.runs.size(), 1u);
   ASSERT_FALSE(before.empty()) << "the splash was never seen";

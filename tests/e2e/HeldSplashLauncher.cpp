@@ -8,6 +8,9 @@
 // The handshake is two files in the folder named by DUVIRADI_SPLASH_HOLD:
 // the launcher writes "shown-N" at the N-th appearance and goes on once
 // "go-N" exists (or after a minute, so a test that died holds nothing).
+// With DUVIRADI_SPLASH_HOLD_ANSWERING set, the held thread handles its
+// messages meanwhile, as the launcher's waits do: the splash stands, and
+// answers, for as long as a test needs to cover and uncover it.
 
 #include <memory>
 #include <string>
@@ -25,21 +28,27 @@ using namespace duviradi;
 
 constexpr DWORD kLongestHoldMs = 60000;
 
-std::wstring HoldFolder() {
+std::wstring Variable(const wchar_t* name) {
   wchar_t value[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableW(L"DUVIRADI_SPLASH_HOLD", value, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::wstring(value, length) + L"\\" : std::wstring();
+  const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
 }
 
-// Stops the calling thread without handling messages: Sleep, not a wait
-// that pumps.
-void HoldUntilLookedAt(const std::wstring& folder, int appearance) {
+std::wstring HoldFolder() {
+  const std::wstring folder = Variable(L"DUVIRADI_SPLASH_HOLD");
+  return folder.empty() ? folder : folder + L"\\";
+}
+
+// Stops the calling thread until the test has looked: without handling
+// messages (Sleep, not a wait that pumps) unless `answer` is given.
+void HoldUntilLookedAt(const std::wstring& folder, int appearance, WindowSystem* answer) {
   const std::wstring number = std::to_wstring(appearance);
   const win32::UniqueFileHandle shown(CreateFileW((folder + L"shown-" + number).c_str(), GENERIC_WRITE, 0, nullptr,
                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   const std::wstring go = folder + L"go-" + number;
   for (DWORD waited = 0; waited < kLongestHoldMs && GetFileAttributesW(go.c_str()) == INVALID_FILE_ATTRIBUTES;
        waited += 5) {
+    if (answer != nullptr) answer->ProcessMessages();
     Sleep(5);
   }
 }
@@ -47,13 +56,13 @@ void HoldUntilLookedAt(const std::wstring& folder, int appearance) {
 class HeldSplash : public PictureWindow {
  public:
   // `appearances` counts across windows: each restart may make the splash anew.
-  HeldSplash(std::unique_ptr<PictureWindow> window, const std::wstring& folder, int& appearances)
-      : window_(std::move(window)), folder_(folder), appearances_(appearances) {}
+  HeldSplash(std::unique_ptr<PictureWindow> window, const std::wstring& folder, int& appearances, WindowSystem* answer)
+      : window_(std::move(window)), folder_(folder), appearances_(appearances), answer_(answer) {}
 
   void Show() override {
     const bool appearing = !window_->IsVisible();
     window_->Show();
-    if (appearing && window_->IsVisible()) HoldUntilLookedAt(folder_, ++appearances_);
+    if (appearing && window_->IsVisible()) HoldUntilLookedAt(folder_, ++appearances_, answer_);
   }
   void RepaintNow() override { window_->RepaintNow(); }
   void Hide() override { window_->Hide(); }
@@ -63,22 +72,26 @@ class HeldSplash : public PictureWindow {
   std::unique_ptr<PictureWindow> window_;
   const std::wstring& folder_;
   int& appearances_;
+  WindowSystem* answer_;
 };
 
 class HeldSplashWindows : public WindowSystem {
  public:
-  HeldSplashWindows(WindowSystem& windows, std::wstring folder) : windows_(windows), folder_(std::move(folder)) {}
+  HeldSplashWindows(WindowSystem& windows, std::wstring folder, bool answering)
+      : windows_(windows), folder_(std::move(folder)), answering_(answering) {}
 
   void SetTitle(const std::string& title) override { windows_.SetTitle(title); }
   void ProcessMessages() override { windows_.ProcessMessages(); }
   int ScreenDpi() override { return windows_.ScreenDpi(); }
   std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption) override {
-    return std::make_unique<HeldSplash>(windows_.CreateSplashWindow(picture, caption), folder_, appearances_);
+    return std::make_unique<HeldSplash>(windows_.CreateSplashWindow(picture, caption), folder_, appearances_,
+                                        answering_ ? &windows_ : nullptr);
   }
 
  private:
   WindowSystem& windows_;
   std::wstring folder_;
+  bool answering_;
   int appearances_ = 0;
 };
 
@@ -89,7 +102,7 @@ int main() {
   RegisterSplashResources();
   win32::Win32Platform win32;
   Platform& shipped = win32.Seams();
-  HeldSplashWindows windows(shipped.windows, HoldFolder());
+  HeldSplashWindows windows(shipped.windows, HoldFolder(), !Variable(L"DUVIRADI_SPLASH_HOLD_ANSWERING").empty());
   Platform held{shipped.files, shipped.environment, shipped.formats, shipped.clock,    shipped.processes,
                 shipped.locks, shipped.dialogs,     windows,         shipped.pictures, shipped.idle};
   return RunLauncherProgram(held);

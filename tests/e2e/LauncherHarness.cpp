@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
 #include "tests/e2e/BuildMarker.h"
+#include "tests/support/TimingRoom.h"
 #include "tests/support/WinePath.h"
 
 namespace duviradi::testkit {
@@ -75,6 +77,25 @@ std::vector<std::string> LauncherResult::DialogCaptions() const {
   std::vector<std::string> captions;
   for (const DialogEvent& event : dialogs) captions.push_back(event.dialog.caption);
   return captions;
+}
+
+bool IsWindowOfProgram(HWND window, const std::string& program) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  const win32::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
+  if (!process) return false;
+  wchar_t image[MAX_PATH];
+  DWORD length = MAX_PATH;
+  if (!QueryFullProcessImageNameW(process.Get(), 0, image, &length)) return false;
+  return _wcsicmp(image, Widen(program).c_str()) == 0;
+}
+
+bool SplashOfProgramVisible(const std::string& program) {
+  for (HWND window = FindWindowExW(nullptr, nullptr, L"StartDuvirADI.Splash", nullptr); window != nullptr;
+       window = FindWindowExW(nullptr, window, L"StartDuvirADI.Splash", nullptr)) {
+    if (IsWindowVisible(window) && IsWindowOfProgram(window, program)) return true;
+  }
+  return false;
 }
 
 std::string BuildOf(const std::string& bytes) {
@@ -151,9 +172,9 @@ void Sandbox::Age(const std::string& relative, int days) {
   SetFileTime(file.Get(), nullptr, nullptr, &then);
 }
 
-void Sandbox::InstallLauncher(const std::string& folder) {
+void Sandbox::InstallLauncher(const std::string& folder, const std::string& program) {
   MakeDirectory(folder);
-  CopyFileW(Widen(WinePath(DUVIRADI_LAUNCHER_EXE)).c_str(),
+  CopyFileW(Widen(WinePath(program)).c_str(),
             Widen(Path(folder.empty() ? "startduviradi.exe" : folder + "\\startduviradi.exe")).c_str(), FALSE);
 }
 
@@ -209,9 +230,20 @@ StartedLauncher StartLauncher(const Sandbox& sandbox, const std::string& argumen
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), &startup,
-                      &info)) {
-    throw std::runtime_error("cannot start the launcher: " + win32::SystemErrorText(GetLastError()));
+  // Wine reports ERROR_INTERNAL_ERROR when the new process ended before
+  // its start-up was done (ntdll's NtCreateUserProcess): Wine's own loader
+  // failing under load, before a line of the launcher ran. That start is
+  // made once more; any other failure, or a second one, is the test's.
+  for (int attempt = 0;; ++attempt) {
+    if (CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), &startup,
+                       &info)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt > 0) {
+      throw std::runtime_error("cannot start the launcher: " + win32::SystemErrorText(error));
+    }
+    std::printf("Wine could not start the launcher (ERROR_INTERNAL_ERROR): starting it once more\n");
   }
   return {win32::UniqueHandle(info.hProcess), win32::UniqueHandle(info.hThread), info.dwProcessId};
 }
@@ -372,9 +404,16 @@ void Sandbox::WatchUntilEnd(HANDLE process, DWORD process_id, const DialogAnswer
     const auto earlier = pressed_at.find(dialog->window);
     if (earlier != pressed_at.end() && GetTickCount() - earlier->second < 1000) continue;
     if (earlier == pressed_at.end()) {
-      // Give the dialog time to settle (and the splash to hide) before reading it.
+      // Give the dialog time to settle before reading it. The splash hides
+      // once the dialog waits for its answer (the application's idle), which
+      // comes later on a loaded machine: it is given the span after which
+      // Windows would call the launcher not responding.
       Sleep(300);
       sample_splash();
+      for (const DWORD asked = GetTickCount(); splash_visible && GetTickCount() - asked < kNotRespondingMs;) {
+        Sleep(20);
+        sample_splash();
+      }
       dialog = FindDialog(process_id);
       if (!dialog) continue;
       const int id = answer ? answer(*dialog) : dialog->buttons.front().id;

@@ -51,8 +51,8 @@ struct LauncherResult {
 // Several launchers started at the same moment.
 struct TogetherResult {
   std::vector<std::uint32_t> exit_codes;
-  int stuck = 0;    // still running at the time-out (then ended)
-  int dialogs = 0;  // of those, the ones that showed a dialog
+  int stuck = 0;                          // still running at the time-out (then ended)
+  int dialogs = 0;                        // of those, the ones that showed a dialog
   std::vector<std::string> dialog_texts;  // their captions and texts, for the failure message
   std::vector<IdeRun> runs;
 };
@@ -93,7 +93,8 @@ class Sandbox {
   const std::string& Root() const { return root_; }
   std::string Path(const std::string& relative) const;
 
-  void InstallLauncher(const std::string& folder = "");
+  // Copies `program` (the launcher as shipped, or a test's build of it) in as startduviradi.exe.
+  void InstallLauncher(const std::string& folder = "", const std::string& program = DUVIRADI_LAUNCHER_EXE);
   // Puts the stand-in IDE at folder\app\duviradi.exe (or under another name).
   void InstallIde(const std::string& folder = "", const std::string& build = "original",
                   const std::string& name = "app/duviradi.exe");
@@ -129,6 +130,12 @@ class Sandbox {
 
   std::string root_;
 };
+
+// Whether `window` belongs to a process running `program` (a full path),
+// so that launchers of tests running beside one another are told apart.
+bool IsWindowOfProgram(HWND window, const std::string& program);
+// Whether a launcher running `program` has its splash on screen.
+bool SplashOfProgramVisible(const std::string& program);
 
 // The build id the stand-in reports for a file, or "" when it is no stand-in.
 std::string BuildOf(const std::string& bytes);

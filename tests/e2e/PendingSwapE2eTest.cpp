@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
@@ -328,15 +329,21 @@ TEST_F(SwapE2eTest, SixLaunchersAtOnceSwapOnceAndAllStartTheNewBuild) {
               lost, dialogs, wrong_builds);
 }
 
-TEST_F(SwapE2eTest, FileHeldForHalfASecondIsWaitedOut) {
+// Held from before the launcher starts until 0.3 s after its splash shows
+// (the swap comes next), a tenth of the launcher's patience.
+TEST_F(SwapE2eTest, FileHeldForAMomentIsWaitedOut) {
   Lay(true, true, true);
   FileHolder holder(sandbox.Path(kPending));
   ASSERT_TRUE(holder.Holding());
-  std::thread release([&holder] {
-    Sleep(500);
+  std::atomic<bool> over = false;
+  std::thread release([&] {
+    const std::string launcher = sandbox.Path("startduviradi.exe");
+    while (!over.load() && !SplashOfProgramVisible(launcher)) Sleep(10);
+    Sleep(300);
     holder.Release();
   });
-  const LauncherResult result = sandbox.Run("--nsc");
+  const LauncherResult result = sandbox.Run("");
+  over = true;
   release.join();
   EXPECT_TRUE(result.dialogs.empty());
   ASSERT_EQ(result.runs.size(), 1u);
@@ -344,7 +351,7 @@ TEST_F(SwapE2eTest, FileHeldForHalfASecondIsWaitedOut) {
   EXPECT_EQ(Builds(), (std::vector<std::string>{"", "new", "cur"}));
 }
 
-TEST_F(SwapE2eTest, FileHeldLongerIsAskedAboutAfterAboutThreeSecondsStopLosesNothing) {
+TEST_F(SwapE2eTest, FileHeldLongerIsAskedAboutAfterTheLaunchersPatienceStopLosesNothing) {
   Lay(true, true, true);
   FileHolder holder(sandbox.Path(kCurrent));
   ASSERT_TRUE(holder.Holding());
@@ -352,9 +359,9 @@ TEST_F(SwapE2eTest, FileHeldLongerIsAskedAboutAfterAboutThreeSecondsStopLosesNot
   holder.Release();
   ASSERT_EQ(result.dialogs.size(), 1u);
   EXPECT_EQ(result.dialogs[0].dialog.AllText().rfind("Can't rename \"" + Name(kCurrent) + "\"", 0), 0u);
+  // After the launcher's patience (about 3 s), however fast the machine.
   EXPECT_GE(result.dialogs[0].appeared_ms, 2500u);
-  // Under the emulator the launcher itself starts slowly: that run gets room.
-  EXPECT_LE(result.dialogs[0].appeared_ms, 8000u + kEmulatorStartRoomMs);
+  ReportFigure("swap_question_after_launch_ms", result.dialogs[0].appeared_ms);
   EXPECT_EQ(result.exit_code, 1u);
   EXPECT_TRUE(result.runs.empty());
   EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
@@ -367,7 +374,9 @@ TEST_F(SwapE2eTest, PreviousBuildHeldDuringASwapLeavesNoCopyBehind) {
   constexpr int kRounds = 20;
   Lay(false, true, true);
   for (int round = 0; round < kRounds; ++round) {
-    const int hold_ms = 300 + round * 2200 / (kRounds - 1);  // 0.3 to 2.5 s
+    // 0.3 to 1.5 s: each of the launcher's pauses but the last is met, and
+    // the hold ends with half the launcher's patience (about 3 s) to spare.
+    const int hold_ms = 300 + round * 1200 / (kRounds - 1);
     SCOPED_TRACE("held " + std::to_string(hold_ms) + " ms");
     sandbox.InstallIde("", "b" + std::to_string(round), kPending);
     FileHolder holder(sandbox.Path(kPrevious));

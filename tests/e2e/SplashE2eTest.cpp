@@ -15,8 +15,9 @@ class SplashE2eTest : public E2eTest {
   }
 };
 
-TEST_F(SplashE2eTest, StandsCentredOnTopUntilTwoSecondsAfterTheStart) {
-  // The IDE outlives every bound below: a splash that stays until it ends fails.
+TEST_F(SplashE2eTest, StandsCentredOnTopFromBeforeTheStartUntilTheIdeHasHadItsTime) {
+  // The IDE runs 7 s: a splash that stays until it ends fails.
+  constexpr std::int64_t kIdeRunMs = 7000;
   sandbox.Script({"0 sleep 7000"});
   const LauncherResult result = sandbox.Run("");
   ASSERT_EQ(result.runs.size(), 1u);
@@ -28,18 +29,20 @@ TEST_F(SplashE2eTest, StandsCentredOnTopUntilTwoSecondsAfterTheStart) {
   EXPECT_EQ(shown.window.rect.top, 390);
   EXPECT_EQ(shown.window.rect.right - shown.window.rect.left, 450);
   EXPECT_EQ(shown.window.rect.bottom - shown.window.rect.top, 300);
-  EXPECT_LT(std::int64_t{shown.tick}, std::int64_t{result.runs[0].start_tick}) << "shown before the IDE started";
+  const std::int64_t ide_started = result.runs[0].start_tick;
+  EXPECT_LT(std::int64_t{shown.tick}, ide_started) << "shown before the IDE started";
   const SplashSample& gone = result.splash.back();
   EXPECT_FALSE(gone.visible);
-  const std::int64_t after_start = std::int64_t{gone.tick} - result.runs[0].start_tick;
-  // Counted from the stand-in's first instruction, which comes up to a few
-  // hundred milliseconds after the launcher's 2 s begin (Wine 10 starts
-  // processes more slowly than Wine 8; the emulated 32-bit run more so:
-  // measured up to 450 ms). Either bound still fails a splash that goes
-  // as the IDE starts.
-  EXPECT_GE(after_start, kUnderEmulator ? 1000 : 1600);
-  EXPECT_LE(after_start, 3500 + std::int64_t{kEmulatorStartRoomMs});
+  // The launcher's 2 s for the IDE to load lie between the splash's
+  // appearance and its going, however slowly the machine starts programs:
+  // a splash that goes as the IDE starts fails.
+  EXPECT_GE(std::int64_t{gone.tick} - shown.tick, 2000);
+  // ... and it goes while the IDE still runs: 2 s after the start, with
+  // the span after which Windows calls a program not responding to spare.
+  static_assert(kIdeRunMs >= 2000 + kNotRespondingMs);
+  EXPECT_LT(std::int64_t{gone.tick} - ide_started, kIdeRunMs);
   EXPECT_EQ(TimesShown(result), 1);
+  ReportFigure("splash_gone_after_ide_start_ms", std::int64_t{gone.tick} - ide_started);
 }
 
 TEST_F(SplashE2eTest, RestartOptionPausesWithTheSplashStanding) {

@@ -7,10 +7,12 @@
 // it is looked at (tests/e2e/HeldSplashLauncher.cpp): it writes
 // HOLD_DIR/shown-N once the splash is shown, then waits without handling
 // messages for HOLD_DIR/go-N. Once the window is mapped and the launcher
-// has said it is shown, one grab must show the picture whole; then the
-// launcher goes on. A window painted only when its thread next handles
-// messages stands blank here however long the grab takes: nothing depends
-// on the machine's pace.
+// has said it is shown, the screen must show the picture whole while the
+// launcher is still held; then it goes on. What the launcher drew before it
+// stopped may reach the X server after a grab of ours (the server serves
+// its clients in its own order), so the grab is repeated for up to 5 s;
+// a window painted only when its thread next handles messages stands
+// blank here however long that takes: nothing depends on the machine's pace.
 //
 // measure: the benchmark. From the moment the window is mapped, grabs as
 // fast as the server answers until the picture shows, and prints how long
@@ -139,7 +141,13 @@ bool LookWhileHeld(const Watch& watch, int left, int top, int appearance) {
     std::printf("appearance %d: mapped, but the launcher never said it had shown its splash\n", appearance);
     return false;
   }
-  const long differing = DifferingPixels(watch.display, watch.root, left, top, watch.picture);
+  // While held, the launcher draws nothing new: a grab that shows the
+  // picture shows what it drew before it stopped.
+  long differing = DifferingPixels(watch.display, watch.root, left, top, watch.picture);
+  for (const auto give_up = Clock::now() + std::chrono::seconds(5); differing != 0 && Clock::now() < give_up;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    differing = DifferingPixels(watch.display, watch.root, left, top, watch.picture);
+  }
   Touch(watch.hold_dir + "/go-" + number);
   if (differing == 0) {
     std::printf("appearance %d: the picture, whole, before the launcher handled another message\n", appearance);

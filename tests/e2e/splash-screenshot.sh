@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The splash on screen equals the product picture pixel for pixel, at the
 # DPI the display is set to (96 by default; 192 shows the 900x600 master).
-# Usage: splash-screenshot.sh LAUNCHER_EXE FAKE_IDE_EXE PICTURE [DPI [SAVE_AS]]  (inside a wine session)
+# The launcher (HeldSplashLauncher.cpp: the shipped one, held at its
+# splash) stands with its splash shown and its messages handled until the
+# screen has been looked at, so no grab races the splash's time on screen:
+# the grab is repeated until it shows the picture, for up to 20 s.
+# Usage: splash-screenshot.sh HELD_LAUNCHER_EXE FAKE_IDE_EXE PICTURE [DPI [SAVE_AS]]  (inside a wine session)
 set -euo pipefail
 launcher=$1 fake_ide=$2 picture=$3 dpi=${4:-96} save_as=${5:-}
 dir=$(mktemp -d)
 restore_dpi() {
   [ "$dpi" = 96 ] || wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+  touch "$dir/hold/go-1" 2>/dev/null || true
   rm -rf "$dir"
 }
 trap restore_dpi EXIT
@@ -14,25 +19,32 @@ if [ "$dpi" != 96 ]; then
   # Wine reads the screen's DPI from here when a program starts.
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
 fi
-mkdir -p "$dir/app"
-cp "$launcher" "$dir/"
+mkdir -p "$dir/app" "$dir/hold"
+cp "$launcher" "$dir/startduviradi.exe"
 cp "$fake_ide" "$dir/app/duviradi.exe"
-printf '0 sleep 3000\n' >"$dir/script.txt"
-export FAKEIDE_SCRIPT
+printf '0\n' >"$dir/script.txt"
+export FAKEIDE_SCRIPT DUVIRADI_SPLASH_HOLD DUVIRADI_SPLASH_HOLD_ANSWERING=1
 FAKEIDE_SCRIPT=$(winepath -w "$dir/script.txt" 2>/dev/null)
+DUVIRADI_SPLASH_HOLD=$(winepath -w "$dir/hold" 2>/dev/null)
 read -r width height < <(identify -format '%w %h\n' "$picture")
 left=$(((1920 - width) / 2))
 top=$(((1080 - height) / 2))
 wine "$dir/startduviradi.exe" &
 launcher_pid=$!
-# The splash stands from start-up until 2 s after the IDE started; the
-# emulated 32-bit program on a busy machine takes well over a second to
-# show it, so wait for its window (named after the IDE) rather than a time.
-timeout 20 xdotool search --sync --onlyvisible --name '^Ferra IDE$' >/dev/null
-sleep 0.3
-import -window root -crop "${width}x${height}+${left}+${top}" +repage "$dir/shot.png"
+for _ in $(seq 600); do
+  [ -e "$dir/hold/shown-1" ] && break
+  sleep 0.1
+done
+[ -e "$dir/hold/shown-1" ] || { echo "the launcher never showed its splash"; exit 1; }
+differing=unknown
+for _ in $(seq 100); do
+  import -window root -crop "${width}x${height}+${left}+${top}" +repage "$dir/shot.png"
+  differing=$(compare -metric AE "$dir/shot.png" "$picture" null: 2>&1 || true)
+  [ "$differing" = 0 ] && break
+  sleep 0.2
+done
+touch "$dir/hold/go-1"
 wait "$launcher_pid"
 [ -z "$save_as" ] || cp "$dir/shot.png" "$save_as"
-differing=$(compare -metric AE "$dir/shot.png" "$picture" null: 2>&1 || true)
 echo "at $dpi DPI, ${width}x${height} at +$left+$top: pixels differing from the picture: $differing"
 [ "$differing" = 0 ]

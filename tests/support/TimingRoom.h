@@ -1,18 +1,33 @@
 #pragma once
 
-// Upper time bounds in the Windows tests speak of a responsive desktop. The
-// 32-bit build's tests run its code under qemu-i386 user-mode emulation (the
-// one route by which our machines run 32-bit Windows code; scripts/wine10),
-// where a process start costs seconds rather than tenths, and the suite runs
-// beside the 64-bit one. Those bounds get that room, and only in that run.
+// Time in the Windows tests. No test decides on the machine's pace: a test
+// asserts an order of events, a state reached while the launcher is held, or
+// a bound no working launcher comes near on any machine. How fast things
+// happen is measured in bench/ (bench/run-timing-figures), from the figures
+// the tests report here.
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace duviradi::testkit {
 
 constexpr bool kUnderEmulator = sizeof(void*) == 4;
 
-// Milliseconds added to an upper bound that includes a process start.
+// Milliseconds added to a wait's time-out that includes a process start:
+// under qemu-i386 (the 32-bit program's route, scripts/wine10) a start costs
+// seconds rather than tenths.
 constexpr std::uint32_t kEmulatorStartRoomMs = kUnderEmulator ? 2000 : 0;
+
+// After this long without an answer Windows calls a window not responding
+// (IsHungAppWindow): the bound for anything the user waits on.
+constexpr std::uint32_t kNotRespondingMs = 5000;
+
+// One measured figure, as a line bench/run-timing-figures collects:
+// "figure: NAME VALUE".
+inline void ReportFigure(const std::string& name, std::int64_t value) {
+  std::printf("figure: %s %lld\n", name.c_str(), static_cast<long long>(value));
+  std::fflush(stdout);
+}
 
 }  // namespace duviradi::testkit

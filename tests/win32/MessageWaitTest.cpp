@@ -2,6 +2,7 @@
 
 #include "platform/win32/MessageWait.h"
 #include "platform/win32/Win32Clock.h"
+#include "tests/support/TimingRoom.h"
 
 namespace duviradi::win32 {
 namespace {
@@ -59,14 +60,18 @@ TEST(MessageWaitTest, PostedMessagesAreDispatchedWhileWaitingAndTheWaitSleepsOn)
   FILETIME kernel_before;
   FILETIME user_before;
   GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel_before, &user_before);
-  EXPECT_FALSE(WaitProcessingMessages(failures, never, 300));
+  EXPECT_FALSE(WaitProcessingMessages(failures, never, 1000));
   FILETIME kernel_after;
   FILETIME user_after;
   GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel_after, &user_after);
   EXPECT_EQ(dispatched, 1);
   const auto ticks = [](const FILETIME& time) { return (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime; };
   const ULONGLONG busy_100ns = ticks(kernel_after) - ticks(kernel_before) + ticks(user_after) - ticks(user_before);
-  EXPECT_LT(busy_100ns, 1000000u) << "the wait spun instead of sleeping";  // 100 ms of the 300
+  // A wait that sleeps uses next to nothing of its second (bench/RESULTS.md);
+  // one that spins uses all the processor it gets, which on a loaded
+  // machine is still more than a quarter of it.
+  testkit::ReportFigure("cpu_used_in_a_1000_ms_wait_us", static_cast<std::int64_t>(busy_100ns / 10));
+  EXPECT_LT(busy_100ns, 2500000u) << "the wait spun instead of sleeping";  // 250 ms of the 1000
   CloseHandle(never);
   DestroyWindow(window);
 }

@@ -7,6 +7,7 @@
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32Processes.h"
 #include "tests/e2e/BuildMarker.h"
+#include "tests/support/TimingRoom.h"
 #include "tests/support/WinePath.h"
 
 namespace duviradi::win32 {
@@ -190,7 +191,8 @@ TEST_F(ProcessesTest, WaitingForAProcessThatCannotBeOpenedReturnsAtOnce) {
   const DWORD before = GetTickCount();
   processes.WaitForProcessExit(0x7FFFFFF0);
   processes.WaitForProcessExit(-5);
-  EXPECT_LT(GetTickCount() - before, 1000u);
+  // A wait that went on would last; this returns in milliseconds.
+  EXPECT_LT(GetTickCount() - before, testkit::kNotRespondingMs);
 }
 
 TEST_F(ProcessesTest, WaitsForARunningProcessToEnd) {
