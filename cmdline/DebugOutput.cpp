@@ -1,7 +1,8 @@
 #include "cmdline/DebugOutput.h"
 
+#include <utility>
+
 #include "base/WindowsPath.h"
-#include "cmdline/OptionNames.h"
 #include "platform/ExpandFileName.h"
 #include "platform/FailureReport.h"
 
@@ -15,14 +16,13 @@ std::string WithoutLastExtension(const std::string& file_name) {
 
 }  // namespace
 
-DebugOutput::DebugOutput(FileSystem& files, Environment& environment, LauncherPath& launcher, Dialogs& dialogs,
-                         const StringList& arguments, Sink standard_output)
-    : files_(files),
-      environment_(environment),
-      launcher_(launcher),
-      dialogs_(dialogs),
-      arguments_(arguments),
-      standard_output_(std::move(standard_output)) {}
+DebugOutput::DebugOutput(FileSystem& files, Dialogs& dialogs, Sink standard_output)
+    : files_(files), dialogs_(dialogs), standard_output_(std::move(standard_output)) {}
+
+void DebugOutput::UseLogFile(LogFileChoice log_file) {
+  choose_log_file_ = std::move(log_file);
+  for (const std::string& line : std::exchange(held_, {})) Write(line);
+}
 
 void DebugOutput::WriteDebugLine(std::string_view format, std::string_view value) {
   Write(FormatText(format, {value}));
@@ -34,25 +34,23 @@ void DebugOutput::WriteDebugLine(std::initializer_list<std::string_view> pieces)
   Write(line);
 }
 
-std::optional<std::string> DebugOutput::ChooseLogFile() {
-  std::string name;
-  for (std::size_t i = 1; i < arguments_.size(); ++i) {
-    if (StartsWith(arguments_[i], kDebugLogOption)) {
-      name = arguments_[i].substr(kDebugLogOption.size());
-      break;
-    }
-  }
+std::optional<std::string> DebugLogFile(const std::string& argument, Environment& environment, LauncherPath& launcher) {
+  std::string name = argument;
   // Without our own name there is no variable to look at: no log.
-  if (name.empty() && launcher_.Path()) {
-    const std::string own_name = WithoutLastExtension(FileNamePart(*launcher_.Path()));
-    name = environment_.Variable(own_name + "*_debuglog").value_or("");
+  if (name.empty() && launcher.Path()) {
+    const std::string own_name = WithoutLastExtension(FileNamePart(*launcher.Path()));
+    name = environment.Variable(own_name + "*_debuglog").value_or("");
   }
   if (name.empty()) return std::nullopt;
-  return ExpandFileName(environment_, name);
+  return ExpandFileName(environment, name);
 }
 
 void DebugOutput::Write(const std::string& line) {
-  const std::optional<std::string>& log_file_name = log_file_name_.Get([this] { return ChooseLogFile(); });
+  if (!choose_log_file_) {
+    held_.push_back(line);
+    return;
+  }
+  const std::optional<std::string>& log_file_name = log_file_name_.Get(choose_log_file_);
   if (log_file_name && !log_file_ && !open_failed_ && files_.DirectoryExists(DirectoryPart(*log_file_name))) {
     log_file_ = files_.OpenForAppend(*log_file_name);
     if (!log_file_) {

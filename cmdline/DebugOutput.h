@@ -1,8 +1,8 @@
 #pragma once
 
 // The launcher's debug lines: CR LF ended, no time stamp. The log file is
-// chosen once per run, from the first "--debug-log=" argument or else from
-// the environment variable "<own name>*_debuglog".
+// chosen once per run (DebugLogFile), from the first "--debug-log=" argument
+// or else from the environment variable "<own name>*_debuglog".
 
 #include <functional>
 #include <initializer_list>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Lazy.h"
 #include "base/Text.h"
@@ -23,13 +24,17 @@ namespace duviradi {
 class DebugOutput {
  public:
   using Sink = std::function<void(const std::string& line)>;
+  // The expanded name of the log file; nothing when there is none.
+  using LogFileChoice = std::function<std::optional<std::string>()>;
 
   // A windowed program has no standard output: the real launcher passes no
   // sink and its standard-output lines are dropped.
-  // `arguments` is the process's command line, split once by the caller and
-  // read when the first line is written.
-  DebugOutput(FileSystem& files, Environment& environment, LauncherPath& launcher, Dialogs& dialogs,
-              const StringList& arguments, Sink standard_output = {});
+  DebugOutput(FileSystem& files, Dialogs& dialogs, Sink standard_output = {});
+
+  // The log file, asked for when the first line is written. Lines written
+  // before (while the command line that names the file is read) are kept
+  // and written now, in their order.
+  void UseLogFile(LogFileChoice log_file);
 
   // The format with "%s" replaced by the value.
   void WriteDebugLine(std::string_view format, std::string_view value);
@@ -45,20 +50,22 @@ class DebugOutput {
   }
 
  private:
-  // The expanded name of the log file; nothing when there is none.
-  std::optional<std::string> ChooseLogFile();
   void Write(const std::string& line);
   void WriteToStandardOutput(const std::string& line);
 
   FileSystem& files_;
-  Environment& environment_;
-  LauncherPath& launcher_;
   Dialogs& dialogs_;
-  const StringList& arguments_;
   Sink standard_output_;
+  LogFileChoice choose_log_file_;
+  std::vector<std::string> held_;  // written before the log file was given
   bool open_failed_ = false;
   Lazy<std::optional<std::string>> log_file_name_;
   std::unique_ptr<AppendFile> log_file_;
 };
+
+// The debug log the launcher writes to: `argument`, the value of the first
+// "--debug-log=" argument, or when that is empty the file the variable
+// "<own name>*_debuglog" names; expanded to a full path. Nothing: no log.
+std::optional<std::string> DebugLogFile(const std::string& argument, Environment& environment, LauncherPath& launcher);
 
 }  // namespace duviradi

@@ -28,12 +28,13 @@ LauncherRequest ReadLauncherOptions(const LauncherOptionSources& sources) {
   LauncherRequest request;
   StringList& parameters = request.ide_parameters;
   DebugOutput& log = sources.debug_output;
+  bool debug_log_seen = false;
   for (std::size_t index = 1; index < sources.arguments.size(); ++index) {
     const std::string& argument = sources.arguments[index];
     if (argument == kDebugOption) {
       // Kept in UTF-8: the IDE gets its whole command line as Unicode.
       parameters.push_back(std::string(kDebugLogOption) + IncludeTrailingBackslash(sources.primary_config_path()) +
-                              "debug.log");
+                           "debug.log");
     }
     // What the launcher itself takes from the arguments it passes on.
     if (EqualsIgnoringAsciiCase(argument, kPauseOption)) request.pause = true;
@@ -42,6 +43,10 @@ LauncherRequest ReadLauncherOptions(const LauncherOptionSources& sources) {
     }
     if (StartsWith(argument, kPrimaryConfigPathShortOption)) {
       request.primary_config_path = argument.substr(kPrimaryConfigPathShortOption.size());
+    }
+    if (StartsWith(argument, kDebugLogOption) && !debug_log_seen) {
+      request.debug_log = argument.substr(kDebugLogOption.size());
+      debug_log_seen = true;
     }
     // Every name goes to the first start, an existing file or not.
     if (!argument.empty() && argument[0] != '-') {

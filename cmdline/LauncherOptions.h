@@ -27,8 +27,9 @@ struct LauncherRequest {
   StringList ide_parameters;
   std::int32_t previous_process_id = 0;  // "--ferraide-pid=": wait for it first; 0: none
   bool splash_wanted = true;             // false for "--no-splash-screen" or "--nsc"
-  bool pause = false;               // "-r" in any letter case: a pause before the first start
-  std::string primary_config_path;  // the last "--primary-config-path=" or "--pcp=" value as given; empty: none
+  bool pause = false;                    // "-r" in any letter case: a pause before the first start
+  std::string primary_config_path;       // the last "--primary-config-path=" or "--pcp=" value as given; empty: none
+  std::string debug_log;                 // the first "--debug-log=" value as given (DebugLogFile); empty: none
   // Every argument that is not empty and does not begin with "-", for the
   // first start's file names (an argument that names no file reaches the
   // IDE twice: as a parameter and as a name); nothing when there is none.

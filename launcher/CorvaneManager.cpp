@@ -31,6 +31,7 @@ int TCorvaneManager::Run(const LauncherRequest& request) {
   }
   const Folders folders{installed, custom ? *custom : installed};
 
+  int quick_restarts = 0;
   for (IdeStart start = IdeStart::kFirst;; start = IdeStart::kAgain) {
     splash.Show();
     if (!SwapPendingBuilds(folders)) return kFailureExitStatus;
@@ -42,7 +43,7 @@ int TCorvaneManager::Run(const LauncherRequest& request) {
     const std::string command_line = IdeCommandLine(executable, request.ide_parameters, request.file_names, start);
     const std::optional<RunOutcome> run = RunOnTrial(*chosen.folder, command_line, splash);
     if (!run || ReportFailedRun(*run, executable)) return kFailureExitStatus;
-    if (!run->RestartRequested() || !MayRestart(*run)) return 0;
+    if (!run->RestartRequested() || !MayRestart(*run, quick_restarts)) return 0;
   }
 }
 

@@ -65,7 +65,7 @@ class TCorvaneProcess {
   Clock& clock_;
   std::string executable_path_;
   std::string command_line_;
-  std::unique_ptr<RunningProcess> ChildProcess;
+  std::unique_ptr<RunningProcess> child_process_;
   std::uint32_t started_tick_ = 0;
 };
 
@@ -104,8 +104,9 @@ class TCorvaneManager {
   Chosen ChooseExecutable(Folders folders);
   // The user's short date and long time; the time is left out at midnight.
   std::string DateText(const std::optional<FileTime>& time);
-  // Counts quick restarts in a row; false when the user stops the loop.
-  bool MayRestart(const RunOutcome& run);
+  // Counts quick restarts in a row in `quick_restarts`; false when the user
+  // stops the loop.
+  bool MayRestart(const RunOutcome& run, int& quick_restarts);
   // One run of the IDE, from its start to its end; the splash goes once the
   // IDE has had its time to load.
   RunOutcome RunIde(const std::string& executable, const std::string& command_line, SplashScreen& splash);
@@ -121,7 +122,6 @@ class TCorvaneManager {
   LauncherPath& launcher_path_;
   DebugOutput& debug_output_;
   PrimaryConfig& primary_config_;
-  int quick_restarts_ = 0;
 };
 
 }  // namespace duviradi

@@ -11,7 +11,7 @@ TCorvaneProcess::~TCorvaneProcess() = default;
 std::optional<StartFailure> TCorvaneProcess::Launch() {
   StartResult started = processes_.Start(executable_path_, command_line_);
   if (started.failure) return started.failure;
-  ChildProcess = std::move(started.process);
+  child_process_ = std::move(started.process);
   started_tick_ = clock_.TickCount();
   clock_.Pause(kStartPauseMs);
   return std::nullopt;
@@ -19,7 +19,7 @@ std::optional<StartFailure> TCorvaneProcess::Launch() {
 
 RunOutcome TCorvaneProcess::WaitForExit() {
   RunOutcome outcome;
-  outcome.exit_status = ChildProcess ? ChildProcess->WaitForExit() : std::nullopt;
+  outcome.exit_status = child_process_ ? child_process_->WaitForExit() : std::nullopt;
   outcome.lifetime_ms = clock_.TickCount() - started_tick_;  // unsigned: right across the wrap
   return outcome;
 }

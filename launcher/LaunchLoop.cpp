@@ -5,19 +5,20 @@
 
 namespace duviradi {
 
-bool TCorvaneManager::MayRestart(const RunOutcome& run) {
-  quick_restarts_ = run.lifetime_ms < kQuickRestartMs ? quick_restarts_ + 1 : 0;
-  if (quick_restarts_ < kQuickRestartLimit) return true;
-  const ModalResult answer = platform_.dialogs.Show(
-      {"DuvirADI keeps restarting",
-       "DuvirADI asked to be started again 5 times in a row, each time within seconds of its start.\rStart it again?",
-       DialogKind::kConfirmation,
-       {{ModalResult::kYes, "Start again", 'a'}, {ModalResult::kNo, "Stop", 's'}},
-       // Enter must not go on with what keeps going wrong.
-       ModalResult::kNo});
+bool TCorvaneManager::MayRestart(const RunOutcome& run, int& quick_restarts) {
+  quick_restarts = run.lifetime_ms < kQuickRestartMs ? quick_restarts + 1 : 0;
+  if (quick_restarts < kQuickRestartLimit) return true;
+  const ModalResult answer =
+      platform_.dialogs.Show({"DuvirADI keeps restarting",
+                              "DuvirADI asked to be started again " + std::to_string(kQuickRestartLimit) +
+                                  " times in a row, each time within seconds of its start.\rStart it again?",
+                              DialogKind::kConfirmation,
+                              {{ModalResult::kYes, "Start again", 'a'}, {ModalResult::kNo, "Stop", 's'}},
+                              // Enter must not go on with what keeps going wrong.
+                              ModalResult::kNo});
   // Closing the question stops, like Stop.
   if (answer != ModalResult::kYes) return false;
-  quick_restarts_ = 0;
+  quick_restarts = 0;
   return true;
 }
 
@@ -109,8 +110,9 @@ std::optional<RunOutcome> TCorvaneManager::RunOnTrial(BuildFolder& folder, const
 
 bool TCorvaneManager::ReportFailedRun(const RunOutcome& run, const std::string& executable) {
   if (run.start_failure) {
-    ShowErrorDialog(platform_.dialogs, "Error",
-                    FormatText("Can't start the DuvirADI executable \"%s\"\r", {executable}) + run.start_failure->reason);
+    ShowErrorDialog(
+        platform_.dialogs, "Error",
+        FormatText("Can't start the DuvirADI executable \"%s\"\r", {executable}) + run.start_failure->reason);
     return true;
   }
   // A crash at the start with no way back offered is never a silent end.

@@ -9,8 +9,7 @@ LauncherWiring::LauncherWiring(Platform& platform, DebugOutput::Sink standard_ou
     : platform_(platform),
       arguments_(SplitCommandLine(platform.environment.CommandLine())),
       launcher_path_(platform.environment),
-      debug_output_(platform.files, platform.environment, launcher_path_, platform.dialogs, arguments_,
-                    std::move(standard_output)),
+      debug_output_(platform.files, platform.dialogs, std::move(standard_output)),
       primary_config_(platform.environment, launcher_path_,
                       [this](std::string_view line) { debug_output_.WriteDebugLine({line}); }) {}
 
@@ -23,7 +22,10 @@ LauncherRequest LauncherWiring::ReadRequest() {
       [this] { return primary_config_.GetPrimaryConfigPath(); },
       debug_output_,
   };
-  return ReadLauncherOptions(sources);
+  LauncherRequest request = ReadLauncherOptions(sources);
+  debug_output_.UseLogFile(
+      [this, argument = request.debug_log] { return DebugLogFile(argument, platform_.environment, launcher_path_); });
+  return request;
 }
 
 int RunLauncherProgram(Platform& platform) {

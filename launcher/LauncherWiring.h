@@ -17,7 +17,8 @@ namespace duviradi {
 class LauncherWiring {
  public:
   // Reads the command line from the platform now and splits it once: the
-  // options, the file names and the debug log all read that one list.
+  // request (ReadRequest) is read from that one list, the debug log's
+  // choice included.
   // `standard_output` receives the lines a console would show; the
   // windowed program has none.
   explicit LauncherWiring(Platform& platform, DebugOutput::Sink standard_output = {});
@@ -25,6 +26,7 @@ class LauncherWiring {
   LauncherWiring& operator=(const LauncherWiring&) = delete;
 
   // What the command line asks for; "--debug" already starts the log here.
+  // From here on the debug lines have their file.
   LauncherRequest ReadRequest();
   // The launcher object for one run of the program.
   TCorvaneManager MakeManager() { return {platform_, launcher_path_, debug_output_, primary_config_}; }

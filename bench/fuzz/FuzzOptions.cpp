@@ -15,9 +15,8 @@ using namespace duviradi;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   testkit::FakePlatform fake;
   fake.environment.command_line = "launch.exe " + std::string(reinterpret_cast<const char*>(data), size);
-  const StringList no_arguments;
-  LauncherPath launcher(fake.environment);
-  DebugOutput debug_output(fake.files, fake.environment, launcher, fake.dialogs, no_arguments);
+  DebugOutput debug_output(fake.files, fake.dialogs);
+  debug_output.UseLogFile([] { return std::nullopt; });
   const StringList arguments = SplitCommandLine(fake.environment.command_line);
   const LauncherOptionSources sources{arguments, [](const std::string& argument) { return argument.size() % 3 == 0; },
                                       [] { return std::string("C:\\Users\\U\\AppData\\Local\\corvane"); },

@@ -17,6 +17,8 @@
 namespace duviradi::testkit {
 namespace {
 
+using DesktopE2eTest = E2eTest;
+
 // Every 100 ms sends WM_NULL to every top-level window, one after another
 // as a broadcast does (an installer, the Control Panel), and keeps the
 // longest answer of a launcher's window. Other windows get a broadcast's
@@ -88,7 +90,7 @@ class BroadcastProbe {
   std::thread thread_;
 };
 
-TEST_F(E2eTest, BroadcastsAreAnsweredAtEveryMomentOfARun) {
+TEST_F(DesktopE2eTest, BroadcastsAreAnsweredAtEveryMomentOfARun) {
   sandbox.InstallIde();
   for (const char* arguments : {"", "--nsc", "-r", "--nsc -r"}) {
     sandbox.Script({"0 sleep 3000"});
@@ -117,7 +119,7 @@ TEST_F(E2eTest, BroadcastsAreAnsweredAtEveryMomentOfARun) {
   }
 }
 
-TEST_F(E2eTest, IdeThatBroadcastsIsNeverBlockedByItsLauncher) {
+TEST_F(DesktopE2eTest, IdeThatBroadcastsIsNeverBlockedByItsLauncher) {
   sandbox.InstallIde();
   // Once right away (the launcher is still in its start pause) and once later.
   sandbox.Script({"0 broadcast sleep 2500 broadcast"});
@@ -131,7 +133,7 @@ TEST_F(E2eTest, IdeThatBroadcastsIsNeverBlockedByItsLauncher) {
 
 // "\xed\xa0\x80" is a lone high surrogate, "\xed\xb0\x80" a lone low one:
 // valid in Windows names and command lines, carried inside as WTF-8.
-TEST_F(E2eTest, LoneSurrogatesReachTheIdeUnchanged) {
+TEST_F(DesktopE2eTest, LoneSurrogatesReachTheIdeUnchanged) {
   sandbox.InstallIde();
   sandbox.MakeDirectory("work");
   // A different, existing file: U+FFFD where the argument has the surrogate.
@@ -153,7 +155,7 @@ TEST_F(E2eTest, LoneSurrogatesReachTheIdeUnchanged) {
                                              " --tail=\xed\xb0\x80 " + lookalike + " --debug-log=");
 }
 
-TEST_F(E2eTest, ItemWithATabStaysOneItem) {
+TEST_F(DesktopE2eTest, ItemWithATabStaysOneItem) {
   sandbox.InstallIde();
   const LauncherResult result = sandbox.Run("\"a\t--pcp=D:\\evil\" plain");
   ASSERT_EQ(result.runs.size(), 1u);
@@ -223,7 +225,7 @@ std::vector<std::uint32_t> CaptureOnce(const RECT& rect,
 // The launcher is held with its splash shown, its thread handling messages
 // as in every wait of the launcher's, while another window covers the
 // splash and goes again.
-TEST_F(E2eTest, SplashUncoveredShowsItsPictureAgain) {
+TEST_F(DesktopE2eTest, SplashUncoveredShowsItsPictureAgain) {
   sandbox.InstallLauncher("", DUVIRADI_HELD_SPLASH_EXE);
   sandbox.InstallIde();
   sandbox.MakeDirectory("hold");

@@ -3,7 +3,9 @@
 namespace duviradi::testkit {
 namespace {
 
-TEST_F(E2eTest, OnlyTheInstalledIdeStartsWithTheExactCommandLine) {
+using LaunchLoopE2eTest = E2eTest;
+
+TEST_F(LaunchLoopE2eTest, OnlyTheInstalledIdeStartsWithTheExactCommandLine) {
   sandbox.InstallIde();
   const LauncherResult result = sandbox.Run("--nsc");
   EXPECT_EQ(result.exit_code, 0u);
@@ -11,7 +13,7 @@ TEST_F(E2eTest, OnlyTheInstalledIdeStartsWithTheExactCommandLine) {
   EXPECT_EQ(result.CommandLines(), (std::vector<std::string>{DefaultExe() + kFlags + "  --debug-log="}));
 }
 
-TEST_F(E2eTest, Status99RestartsAndAnyOtherStatusEnds) {
+TEST_F(LaunchLoopE2eTest, Status99RestartsAndAnyOtherStatusEnds) {
   sandbox.InstallIde();
   for (const char* last : {"0", "1", "98", "100"}) {
     sandbox.Script({"99", last});
@@ -87,7 +89,7 @@ TEST_F(ChoiceE2eTest, MissingInstalledIdeIsReportedThenTheCustomOneStarts) {
   EXPECT_EQ(result.runs[0].build, "custom");
 }
 
-TEST_F(E2eTest, NoIdeAnywhereShowsFileNotFoundWithTheInstalledPath) {
+TEST_F(LaunchLoopE2eTest, NoIdeAnywhereShowsFileNotFoundWithTheInstalledPath) {
   const LauncherResult result = sandbox.Run("--nsc");
   ASSERT_EQ(result.dialogs.size(), 1u);
   EXPECT_EQ(result.dialogs[0].dialog.caption, "File not found");
@@ -98,7 +100,7 @@ TEST_F(E2eTest, NoIdeAnywhereShowsFileNotFoundWithTheInstalledPath) {
   EXPECT_EQ(result.exit_code, 1u);
 }
 
-TEST_F(E2eTest, InstallationFolderWithABlankIsQuoted) {
+TEST_F(LaunchLoopE2eTest, InstallationFolderWithABlankIsQuoted) {
   sandbox.InstallLauncher("Program Files\\Launcher");
   sandbox.InstallIde("Program Files\\Launcher");
   RunOptions options;
@@ -108,7 +110,7 @@ TEST_F(E2eTest, InstallationFolderWithABlankIsQuoted) {
                                                              "\\app/duviradi.exe\"" + kFlags + "  --debug-log="}));
 }
 
-TEST_F(E2eTest, UnstartableIdeIsReportedAndEndsWithStatus1) {
+TEST_F(LaunchLoopE2eTest, UnstartableIdeIsReportedAndEndsWithStatus1) {
   sandbox.WriteFile("app\\duviradi.exe", "this is no program");
   const LauncherResult result = sandbox.Run("--nsc");
   EXPECT_FALSE(result.timed_out);
@@ -122,7 +124,7 @@ TEST_F(E2eTest, UnstartableIdeIsReportedAndEndsWithStatus1) {
   EXPECT_EQ(result.exit_code, 1u);
 }
 
-TEST_F(E2eTest, OverlongCommandLineIsRefusedWithAClearMessage) {
+TEST_F(LaunchLoopE2eTest, OverlongCommandLineIsRefusedWithAClearMessage) {
   sandbox.InstallIde();
   const std::string word(20000, 'w');
   const LauncherResult result = sandbox.Run("--nsc " + word);

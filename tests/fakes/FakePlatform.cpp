@@ -93,11 +93,13 @@ void FakeFileSystem::AddFile(const std::string& path, std::string content, FileT
 }
 
 std::string FakeFileSystem::Content(const std::string& path) const {
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
   const auto found = files_.find(Key(path));
   return found == files_.end() ? std::string{} : Readable(found->second.content);
 }
 
 std::map<std::string, std::string> FakeFileSystem::Snapshot() const {
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
   std::map<std::string, std::string> snapshot;
   for (const auto& [key, file] : files_) snapshot[key] = Readable(file.content);
   return snapshot;

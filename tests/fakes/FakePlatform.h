@@ -34,6 +34,11 @@ struct FakeProgramLayout {
 
 // The bytes of a small whole x64 program whose one section holds `tag`.
 std::string ProgramImage(const std::string& tag);
+// `bytes` with the byte at `at` changed to `value`: a broken build.
+inline std::string WithByte(std::string bytes, std::size_t at, char value) {
+  bytes[at] = value;
+  return bytes;
+}
 
 class FakeFileSystem : public FileSystem {
  public:
@@ -44,29 +49,57 @@ class FakeFileSystem : public FileSystem {
   };
 
   void AddFile(const std::string& path, std::string content = "", FileTime time = {2026, 1, 1, 12, 0, 0});
-  void AddDirectory(const std::string& path) { directories_.insert(Key(path)); }
+  void AddDirectory(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> guard(mutex_);
+    directories_.insert(Key(path));
+  }
   // A build as the swap expects it: a whole program. It reads back, in
   // Content and Snapshot, as its tag.
   void AddProgram(const std::string& path, const std::string& tag, FileTime time = {2026, 1, 1, 12, 0, 0}) {
     AddFile(path, ProgramImage(tag), time);
   }
   // A second name for the file at `existing`, as a hard link is.
-  void AddLink(const std::string& existing, const std::string& path) { files_[Key(path)] = files_.at(Key(existing)); }
-  bool Has(const std::string& path) const { return files_.count(Key(path)) != 0; }
+  void AddLink(const std::string& existing, const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> guard(mutex_);
+    files_[Key(path)] = files_.at(Key(existing));
+  }
+  bool Has(const std::string& path) const {
+    const std::lock_guard<std::recursive_mutex> guard(mutex_);
+    return files_.count(Key(path)) != 0;
+  }
   std::string Content(const std::string& path) const;
   // Makes every remove, rename or read that touches the path fail with this
   // text; `failures` < 0: until unlocked, else only that many times.
   void Lock(const std::string& path, std::string error_text, FileError kind = FileError::kInUse, int failures = -1) {
+    const std::lock_guard<std::recursive_mutex> guard(mutex_);
     locked_[Key(path)] = {std::move(error_text), kind, failures};
   }
-  void Unlock(const std::string& path) { locked_.erase(Key(path)); }
+  void Unlock(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> guard(mutex_);
+    locked_.erase(Key(path));
+  }
   // A program runs from the file: it can be renamed but not deleted.
-  void RunFrom(const std::string& path) { running_.insert(Key(path)); }
-  void StopRunning(const std::string& path) { running_.erase(Key(path)); }
-  void SetReadOnly(const std::string& path) { read_only_.insert(Key(path)); }
+  void RunFrom(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> guard(mutex_);
+    running_.insert(Key(path));
+  }
+  void StopRunning(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> guard(mutex_);
+    running_.erase(Key(path));
+  }
+  void SetReadOnly(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> guard(mutex_);
+    read_only_.insert(Key(path));
+  }
   // Who the system says holds the file (HoldersOf); a lock is set apart.
-  void HeldBy(const std::string& path, FileHolder holder) { holders_[Key(path)].push_back(std::move(holder)); }
-  bool IsReadOnly(const std::string& path) const { return read_only_.count(Key(path)) != 0; }
+  void HeldBy(const std::string& path, FileHolder holder) {
+    const std::lock_guard<std::recursive_mutex> guard(mutex_);
+    holders_[Key(path)].push_back(std::move(holder));
+  }
+  bool IsReadOnly(const std::string& path) const {
+    const std::lock_guard<std::recursive_mutex> guard(mutex_);
+    return read_only_.count(Key(path)) != 0;
+  }
   // Paths as stored, for comparing the whole state.
   std::map<std::string, std::string> Snapshot() const;
 
@@ -114,8 +147,9 @@ class FakeFileSystem : public FileSystem {
     FileError kind;
     int failures;
   };
-  // Two launchers of a test may run on two threads; the hook runs outside it.
-  std::recursive_mutex mutex_;
+  // Two launchers of a test may run on two threads, and the test reads
+  // beside them; the hook runs outside it.
+  mutable std::recursive_mutex mutex_;
   std::map<std::string, File> files_;
   int next_id_ = 1;
   std::set<std::string> directories_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cmdline/DebugOutput.h"
+#include "cmdline/LauncherOptions.h"
 #include "tests/fakes/FakePlatform.h"
 
 namespace duviradi {
@@ -15,20 +16,26 @@ class DebugOutputTest : public ::testing::Test {
   DebugOutputTest() {
     fake.files.AddDirectory("C:\\work");
     fake.files.AddDirectory("C:\\logs");
+    // Asked for at the first line, as the launcher does.
+    output.UseLogFile([this] { return DebugLogFile(debug_log, fake.environment, launcher); });
   }
 
+  // The launcher's arguments, read as the launcher reads them: its request
+  // says which "--debug-log=" names the file.
   void SetArguments(const std::string& arguments) {
     fake.environment.command_line = "C:\\Tools\\Launcher\\startduviradi.exe " + arguments;
-    this->arguments = SplitCommandLine(fake.environment.command_line);
+    DebugOutput unused(fake.files, fake.dialogs);
+    const StringList list = SplitCommandLine(fake.environment.command_line);
+    debug_log =
+        ReadLauncherOptions({list, [](const std::string&) { return false; }, [] { return std::string(); }, unused})
+            .debug_log;
   }
 
   FakePlatform fake;
-  StringList arguments;
+  std::string debug_log;
   std::vector<std::string> standard_output;
   LauncherPath launcher{fake.environment};
-  DebugOutput output{fake.files, fake.environment,
-                     launcher,   fake.dialogs,
-                     arguments,  [this](const std::string& line) { standard_output.push_back(line); }};
+  DebugOutput output{fake.files, fake.dialogs, [this](const std::string& line) { standard_output.push_back(line); }};
 };
 
 TEST_F(DebugOutputTest, WithoutArgumentOrVariableNothingIsOpened) {
@@ -77,6 +84,19 @@ TEST_F(DebugOutputTest, UnopenableLogIsReportedOnceAndLinesAreDropped) {
   EXPECT_EQ(fake.dialogs.shown[0].buttons.size(), 1u);
   EXPECT_EQ(fake.dialogs.shown[0].buttons[0].modal_result, ModalResult::kOk);
   EXPECT_EQ(std::count(fake.files.operations.begin(), fake.files.operations.end(), "open C:\\logs\\adir"), 1);
+}
+
+// The command line that names the file is read with lines of its own
+// ("Adding ... as a parameter"): they reach the file first, in their order.
+TEST_F(DebugOutputTest, LinesWrittenBeforeTheFileIsKnownReachItFirst) {
+  DebugOutput early(fake.files, fake.dialogs, [this](const std::string& line) { standard_output.push_back(line); });
+  early.WriteDebugLine("%s", "one");
+  early.WriteDebugLine({"tw", "o"});
+  EXPECT_TRUE(fake.files.operations.empty());
+  early.UseLogFile([] { return std::optional<std::string>("C:\\logs\\x.log"); });
+  early.WriteDebugLine("%s", "three");
+  EXPECT_EQ(fake.files.Content("C:\\logs\\x.log"), "one\r\ntwo\r\nthree\r\n");
+  EXPECT_TRUE(standard_output.empty());
 }
 
 TEST_F(DebugOutputTest, StandardOutputLinesNeverReachTheLogFile) {

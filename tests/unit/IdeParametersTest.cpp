@@ -13,19 +13,30 @@ struct CommandLineCase {
   const char* expected;
 };
 
-TEST(IdeCommandLineTest, ExecutableFlagsParametersThenTheFileNamesOnTheFirstStartOnly) {
+TEST(IdeParametersTest, ExecutableFlagsParametersThenTheFileNamesOnTheFirstStartOnly) {
   const CommandLineCase cases[] = {
-      {"C:\\L\\app/duviradi.exe", {}, std::nullopt, IdeStart::kFirst,
+      {"C:\\L\\app/duviradi.exe",
+       {},
+       std::nullopt,
+       IdeStart::kFirst,
        "C:\\L\\app/duviradi.exe --no-splash-screen --started-by-startferraide  --debug-log="},
-      {"C:\\L\\app/duviradi.exe", {"-r", "\"--pcp=C:\\My Config\""}, StringList{"a.txt"}, IdeStart::kFirst,
+      {"C:\\L\\app/duviradi.exe",
+       {"-r", "\"--pcp=C:\\My Config\""},
+       StringList{"a.txt"},
+       IdeStart::kFirst,
        "C:\\L\\app/duviradi.exe --no-splash-screen --started-by-startferraide -r \"--pcp=C:\\My Config\" a.txt "
        "--debug-log="},
-      {"C:\\L\\app/duviradi.exe", {"x", ""}, StringList{"readme.txt", "C:\\My Docs\\notes.txt", "a\"b"},
+      {"C:\\L\\app/duviradi.exe",
+       {"x", ""},
+       StringList{"readme.txt", "C:\\My Docs\\notes.txt", "a\"b"},
        IdeStart::kFirst,
        "C:\\L\\app/duviradi.exe --no-splash-screen --started-by-startferraide x  readme.txt "
        "\"C:\\My Docs\\notes.txt\" \"a\"\"b\" --debug-log="},
       // After the first start the text ends with the blank before where the names were.
-      {"C:\\My Tools\\app/duviradi.exe", {"-r"}, StringList{"a.txt"}, IdeStart::kAgain,
+      {"C:\\My Tools\\app/duviradi.exe",
+       {"-r"},
+       StringList{"a.txt"},
+       IdeStart::kAgain,
        "\"C:\\My Tools\\app/duviradi.exe\" --no-splash-screen --started-by-startferraide -r "},
   };
   for (const CommandLineCase& c : cases) {

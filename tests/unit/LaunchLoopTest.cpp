@@ -8,6 +8,8 @@
 namespace duviradi::testkit {
 namespace {
 
+using LaunchLoopTest = LauncherTest;
+
 constexpr FileTime kOlder{2026, 3, 1, 0, 0, 0};
 constexpr FileTime kNewer{2026, 3, 2, 9, 30, 15};
 
@@ -66,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"Neither", std::nullopt, std::nullopt, std::nullopt, {"File not found"}, "", 1}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
-TEST_F(LauncherTest, QuestionNamesBothExecutablesWithTheirDates) {
+TEST_F(LaunchLoopTest, QuestionNamesBothExecutablesWithTheirDates) {
   SetArguments("--nsc");
   fake.files.AddFile(kDefaultExe, "default", kNewer);
   fake.files.AddFile(kCustomExe, "custom", kOlder);
@@ -100,15 +102,15 @@ TEST_F(LauncherTest, QuestionNamesBothExecutablesWithTheirDates) {
   EXPECT_EQ(question.buttons[2].caption, "");
 }
 
-TEST_F(LauncherTest, InformationAndNotFoundDialogsSayExactlyWhatIsMissing) {
+TEST_F(LaunchLoopTest, InformationAndNotFoundDialogsSayExactlyWhatIsMissing) {
   SetArguments("--nsc");
   fake.files.AddFile(kCustomExe);
   StartAndRun();
   ASSERT_EQ(fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(fake.dialogs.shown[0].kind, DialogKind::kInformation);
   EXPECT_EQ(fake.dialogs.shown[0].text, "The system default DuvirADI executable \"" + kDefaultExe +
-                                                  "\" is missing, but your customexecutable is still there:\r" +
-                                                  kCustomExe + "\rThis will be started ...");
+                                            "\" is missing, but your customexecutable is still there:\r" + kCustomExe +
+                                            "\rThis will be started ...");
 
   LauncherRig lonely;
   EXPECT_EQ(lonely.StartAndRun(), 1);
@@ -120,7 +122,7 @@ TEST_F(LauncherTest, InformationAndNotFoundDialogsSayExactlyWhatIsMissing) {
   EXPECT_EQ(other.dialogs.shown[0].buttons[0].modal_result, ModalResult::kAbort);
 }
 
-TEST_F(LauncherTest, RestartsOnlyOnStatus99AndPassesFileNamesOnlyOnce) {
+TEST_F(LaunchLoopTest, RestartsOnlyOnStatus99AndPassesFileNamesOnlyOnce) {
   SetArguments("-x readme.txt");
   fake.files.AddFile("C:\\work\\readme.txt");
   fake.files.AddFile(kDefaultExe);
@@ -131,7 +133,7 @@ TEST_F(LauncherTest, RestartsOnlyOnStatus99AndPassesFileNamesOnlyOnce) {
             (std::vector<std::string>{flags + " readme.txt --debug-log=", flags + " ", flags + " "}));
 }
 
-TEST_F(LauncherTest, AnyOtherStatusOrAFailedWaitEndsTheLauncher) {
+TEST_F(LaunchLoopTest, AnyOtherStatusOrAFailedWaitEndsTheLauncher) {
   for (std::optional<std::uint32_t> status :
        {std::optional<std::uint32_t>(0), std::optional<std::uint32_t>(1), std::optional<std::uint32_t>(98),
         std::optional<std::uint32_t>(100), std::optional<std::uint32_t>()}) {
@@ -143,14 +145,14 @@ TEST_F(LauncherTest, AnyOtherStatusOrAFailedWaitEndsTheLauncher) {
   }
 }
 
-TEST_F(LauncherTest, WithoutArgumentsTheFirstStartEndsWithTheEmptyLogOption) {
+TEST_F(LaunchLoopTest, WithoutArgumentsTheFirstStartEndsWithTheEmptyLogOption) {
   fake.files.AddFile(kDefaultExe);
   StartAndRun();
   EXPECT_EQ(StartedCommandLines(),
             (std::vector<std::string>{kDefaultExe + " --no-splash-screen --started-by-startferraide  --debug-log="}));
 }
 
-TEST_F(LauncherTest, MixedArgumentsReachTheIdeInTheirExactForm) {
+TEST_F(LaunchLoopTest, MixedArgumentsReachTheIdeInTheirExactForm) {
   SetArguments("-r readme.txt \"C:\\My Docs\\notes.txt\" new.src --pcp=D:\\cfg");
   fake.files.AddFile("C:\\work\\readme.txt");
   fake.files.AddFile("C:\\My Docs\\notes.txt");
@@ -164,7 +166,7 @@ TEST_F(LauncherTest, MixedArgumentsReachTheIdeInTheirExactForm) {
                                       exe + flags + " "}));
 }
 
-TEST_F(LauncherTest, ExecutablePathWithBlankIsQuoted) {
+TEST_F(LaunchLoopTest, ExecutablePathWithBlankIsQuoted) {
   fake.environment.module_file_name = "C:\\Program Files\\Launcher\\startduviradi.exe";
   fake.files.AddFile("C:\\Program Files\\Launcher\\app/duviradi.exe");
   StartAndRun();
@@ -186,11 +188,11 @@ TEST(SplashlessStartTest, UndecodablePictureStartsTheIdeWithoutASplash) {
   ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
   EXPECT_EQ(rig.fake.windows.live_windows, 0);
   EXPECT_NE(rig.fake.files.Content("C:\\log.txt").find("No splash: Not a PNG picture"), std::string::npos);
-  }
+}
 
 // The program's entry as it runs: its title set, the command line read
 // before the first start, so the file opened reaches the IDE.
-TEST_F(LauncherTest, ProgramEntryTitlesTheApplicationAndPassesTheFileOn) {
+TEST_F(LaunchLoopTest, ProgramEntryTitlesTheApplicationAndPassesTheFileOn) {
   SetArguments("--nsc notes.txt");
   fake.files.AddFile("C:\\work\\notes.txt");
   fake.files.AddProgram(kDefaultExe, "cur");
@@ -202,18 +204,17 @@ TEST_F(LauncherTest, ProgramEntryTitlesTheApplicationAndPassesTheFileOn) {
       << fake.processes.runs[0].command_line;
 }
 
-TEST_F(LauncherTest, UnstartableIdeIsReportedNamingItAndTheReason) {
+TEST_F(LaunchLoopTest, UnstartableIdeIsReportedNamingItAndTheReason) {
   fake.files.AddFile(kDefaultExe);
   fake.processes.start_error = "Bad EXE format.";
   EXPECT_EQ(StartAndRun(), 1);
   ASSERT_EQ(fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(fake.dialogs.shown[0].caption, "Error");
   EXPECT_EQ(fake.dialogs.shown[0].kind, DialogKind::kError);
-  EXPECT_EQ(fake.dialogs.shown[0].text,
-            "Can't start the DuvirADI executable \"" + kDefaultExe + "\"\rBad EXE format.");
+  EXPECT_EQ(fake.dialogs.shown[0].text, "Can't start the DuvirADI executable \"" + kDefaultExe + "\"\rBad EXE format.");
 }
 
-TEST_F(LauncherTest, UnknownOwnFolderShowsTheErrorAndStartsNothing) {
+TEST_F(LaunchLoopTest, UnknownOwnFolderShowsTheErrorAndStartsNothing) {
   fake.environment.module_file_name_fails = true;
   fake.files.AddFile(kDefaultExe);
   EXPECT_EQ(StartAndRun(), 1);
@@ -224,7 +225,7 @@ TEST_F(LauncherTest, UnknownOwnFolderShowsTheErrorAndStartsNothing) {
   EXPECT_TRUE(fake.processes.runs.empty());
 }
 
-TEST_F(LauncherTest, WaitsForThePreviousProcessBeforeTheFirstStartOnly) {
+TEST_F(LaunchLoopTest, WaitsForThePreviousProcessBeforeTheFirstStartOnly) {
   SetArguments("--ferraide-pid=4242");
   fake.files.AddFile(kDefaultExe);
   fake.processes.exit_statuses = {99, 0};
@@ -233,7 +234,7 @@ TEST_F(LauncherTest, WaitsForThePreviousProcessBeforeTheFirstStartOnly) {
   EXPECT_EQ(fake.processes.runs.size(), 2u);
 }
 
-TEST_F(LauncherTest, WaitsForNoProcessWithoutAUsableId) {
+TEST_F(LaunchLoopTest, WaitsForNoProcessWithoutAUsableId) {
   const struct {
     const char* arguments;
     std::vector<std::int32_t> awaited;
@@ -253,7 +254,7 @@ TEST_F(LauncherTest, WaitsForNoProcessWithoutAUsableId) {
   }
 }
 
-TEST_F(LauncherTest, SplashStandsUntilTwoSecondsAfterEachStart) {
+TEST_F(LaunchLoopTest, SplashStandsUntilTwoSecondsAfterEachStart) {
   fake.files.AddFile(kDefaultExe);
   fake.processes.exit_statuses = {99, 0};
   std::vector<bool> visible_at_start;
@@ -269,7 +270,7 @@ TEST_F(LauncherTest, SplashStandsUntilTwoSecondsAfterEachStart) {
   EXPECT_EQ(std::count(fake.events.begin(), fake.events.end(), "splash create"), 2);
 }
 
-TEST_F(LauncherTest, NoSplashOptionShowsNoWindowAtAnyTime) {
+TEST_F(LaunchLoopTest, NoSplashOptionShowsNoWindowAtAnyTime) {
   SetArguments("--no-splash-screen");
   fake.files.AddFile(kDefaultExe);
   fake.processes.exit_statuses = {99, 0};
@@ -277,7 +278,7 @@ TEST_F(LauncherTest, NoSplashOptionShowsNoWindowAtAnyTime) {
   EXPECT_EQ(std::count(fake.events.begin(), fake.events.end(), "splash create"), 0);
 }
 
-TEST_F(LauncherTest, QuestionHidesTheSplashInsteadOfCoveringIt) {
+TEST_F(LaunchLoopTest, QuestionHidesTheSplashInsteadOfCoveringIt) {
   fake.files.AddFile(kDefaultExe, "", kNewer);
   fake.files.AddFile(kCustomExe, "", kOlder);
   fake.dialogs.answers.push_back(ModalResult::kAbort);

@@ -23,16 +23,13 @@ class ReadLauncherOptionsTest : public ::testing::TestWithParam<OptionsCase> {
     fake.files.AddFile("C:\\work\\readme.txt");
     fake.files.AddFile("C:\\work\\-foo");
     fake.files.AddDirectory("C:\\Work");
+    debug_output.UseLogFile([] { return std::nullopt; });
   }
 
   FakePlatform fake;
   std::vector<std::string> lines;
-  StringList no_arguments;
-  LauncherPath launcher{fake.environment};
-  DebugOutput debug_output{
-      fake.files,   fake.environment,
-      launcher,     fake.dialogs,
-      no_arguments, [this](const std::string& line) { lines.push_back(line.substr(0, line.size() - 2)); }};
+  DebugOutput debug_output{fake.files, fake.dialogs,
+                           [this](const std::string& line) { lines.push_back(line.substr(0, line.size() - 2)); }};
 };
 
 TEST_P(ReadLauncherOptionsTest, SortsEveryArgument) {
@@ -152,13 +149,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadLauncherOptionsQuotingTest, DefaultDirectoryWithBlankQuotesTheGeneratedItem) {
   FakePlatform fake;
-  const StringList no_arguments;
-  LauncherPath launcher{fake.environment};
-  DebugOutput debug_output{fake.files, fake.environment, launcher, fake.dialogs, no_arguments};
+  DebugOutput debug_output{fake.files, fake.dialogs};
   const StringList arguments = {"launch.exe", "--debug"};
   const LauncherOptionSources sources{arguments, [](const std::string&) { return false; },
                                       [] { return std::string("C:\\Users\\A B\\corvane\\"); }, debug_output};
-  EXPECT_EQ(ReadLauncherOptions(sources).ide_parameters, (StringList{"\"--debug-log=C:\\Users\\A B\\corvane\\debug.log\"", "--debug"}));
+  EXPECT_EQ(ReadLauncherOptions(sources).ide_parameters,
+            (StringList{"\"--debug-log=C:\\Users\\A B\\corvane\\debug.log\"", "--debug"}));
+}
+
+// The debug log is the first "--debug-log=" argument's; it stays a
+// parameter for the IDE like any other.
+TEST(ReadLauncherOptionsQuotingTest, FirstDebugLogArgumentNamesTheLog) {
+  FakePlatform fake;
+  DebugOutput debug_output{fake.files, fake.dialogs};
+  const auto read = [&](const StringList& arguments) {
+    return ReadLauncherOptions(
+        {arguments, [](const std::string&) { return false; }, [] { return std::string(); }, debug_output});
+  };
+  const LauncherRequest both = read({"launch.exe", "--DEBUG-LOG=up.log", "--debug-log=a.log", "--debug-log=b.log"});
+  EXPECT_EQ(both.debug_log, "a.log");
+  EXPECT_EQ(both.ide_parameters, (StringList{"--DEBUG-LOG=up.log", "--debug-log=a.log", "--debug-log=b.log"}));
+  EXPECT_EQ(read({"launch.exe", "--debug-log=", "--debug-log=b.log"}).debug_log, "");
+  EXPECT_EQ(read({"launch.exe", "x.txt"}).debug_log, "");
 }
 
 struct PidCase {

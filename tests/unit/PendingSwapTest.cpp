@@ -8,6 +8,8 @@
 namespace duviradi::testkit {
 namespace {
 
+using PendingSwapTest = LauncherTest;
+
 struct SwapCase {
   const char* name;
   bool pending, current, previous;
@@ -52,14 +54,14 @@ INSTANTIATE_TEST_SUITE_P(Table, SwapPendingExecutableTest,
                                            SwapCase{"All", true, true, true, "new", "cur"}),
                          [](const ::testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.name); });
 
-TEST_F(LauncherTest, SwapWithoutPendingTouchesNothing) {
+TEST_F(PendingSwapTest, SwapWithoutPendingTouchesNothing) {
   fake.files.AddFile(kCurrent, "cur");
   fake.files.AddFile(kPrevious, "old");
   EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
   EXPECT_TRUE(fake.files.operations.empty());
 }
 
-TEST_F(LauncherTest, SwapTakesAFolderBearingThePendingNameForNoPendingFile) {
+TEST_F(PendingSwapTest, SwapTakesAFolderBearingThePendingNameForNoPendingFile) {
   fake.files.AddDirectory(kPending);
   fake.files.AddFile(kCurrent, "cur");
   EXPECT_EQ(Swap(kDir), SwapStatus::kGoOn);
@@ -77,7 +79,7 @@ struct LockCase {
 
 // Launchers that reach one folder by two names swap one after the other;
 // launchers of two folders don't wait for each other.
-TEST_F(LauncherTest, SwapLockFollowsTheFolderNotItsName) {
+TEST_F(PendingSwapTest, SwapLockFollowsTheFolderNotItsName) {
   const LockCase cases[] = {
       {"second drive letter", "C:\\Builds\\", "0000-7", "X:\\", "0000-7", true},
       {"short name", "C:\\Program Files\\D\\", "0000-9", "C:\\PROGRA~1\\D\\", "0000-9", true},
@@ -189,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"c:\\t\\app\\duviradi.old.exe", "old"}}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST_F(LauncherTest, FailedSwapInTheCustomFolderStartsNothingAndEndsWithStatusOne) {
+TEST_F(PendingSwapTest, FailedSwapInTheCustomFolderStartsNothingAndEndsWithStatusOne) {
   fake.files.AddProgram(kDefaultExe, "installed");
   fake.files.AddProgram(kCustomExe, "users-old");
   fake.files.AddProgram(kCustomPending, "users-new");
@@ -201,7 +203,7 @@ TEST_F(LauncherTest, FailedSwapInTheCustomFolderStartsNothingAndEndsWithStatusOn
   EXPECT_EQ(fake.files.Content(kCustomPending), "users-new");
 }
 
-TEST_F(LauncherTest, FailedSwapInTheLauncherFolderStartsNothingAndSkipsTheCustomFolder) {
+TEST_F(PendingSwapTest, FailedSwapInTheLauncherFolderStartsNothingAndSkipsTheCustomFolder) {
   fake.files.AddFile(kDefaultExe, "cur");
   fake.files.AddProgram("C:\\Tools\\Launcher\\app/duviradi.new.exe", "new");
   fake.files.AddFile("C:\\Tools\\Launcher\\app/duviradi.old.exe", "old");

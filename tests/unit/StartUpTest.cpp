@@ -7,7 +7,9 @@
 namespace duviradi::testkit {
 namespace {
 
-TEST_F(LauncherTest, WithoutArgumentsTheIdeGetsTheFlagsAndTheEmptyLogOptionBehindTheSplash) {
+using StartUpTest = LauncherTest;
+
+TEST_F(StartUpTest, WithoutArgumentsTheIdeGetsTheFlagsAndTheEmptyLogOptionBehindTheSplash) {
   fake.files.AddProgram(kDefaultExe, "cur");
   bool splash_at_start = false;
   fake.processes.on_start = [&] { splash_at_start = fake.windows.SplashVisible(); };
@@ -27,7 +29,7 @@ struct PauseCase {
   bool splash;
 };
 
-TEST_F(LauncherTest, RestartOptionPausesWithOrWithoutSplash) {
+TEST_F(StartUpTest, RestartOptionPausesWithOrWithoutSplash) {
   const PauseCase cases[] = {
       {"-r", true, true}, {"-R", true, true}, {"-rx", false, true}, {"--nsc -r", true, false}, {"", false, true}};
   for (const PauseCase& c : cases) {
@@ -52,7 +54,7 @@ TEST_F(LauncherTest, RestartOptionPausesWithOrWithoutSplash) {
 
 // "-r" pauses once, through the clock's wait that keeps the windows
 // answering, for its 2.5 s: not a loop of sleeps, not a moment less.
-TEST_F(LauncherTest, RestartOptionPausesOnceForItsTime) {
+TEST_F(StartUpTest, RestartOptionPausesOnceForItsTime) {
   SetArguments("--nsc -r");
   StartAndRun();
   ASSERT_EQ(fake.clock.sleeps.size(), 1u);
@@ -60,7 +62,7 @@ TEST_F(LauncherTest, RestartOptionPausesOnceForItsTime) {
   EXPECT_LE(fake.clock.sleeps[0], 2600u);
 }
 
-TEST_F(LauncherTest, PrimaryConfigOptionMovesTheCustomFolderButNotTheDebugLog) {
+TEST_F(StartUpTest, PrimaryConfigOptionMovesTheCustomFolderButNotTheDebugLog) {
   SetArguments("--debug --pcp=cfg");
   fake.files.AddFile("C:\\work\\cfg\\bin\\app/duviradi.exe");
   StartAndRun();
@@ -74,7 +76,7 @@ TEST_F(LauncherTest, PrimaryConfigOptionMovesTheCustomFolderButNotTheDebugLog) {
             standard_output.end());
 }
 
-TEST_F(LauncherTest, PrimaryConfigFolderWithABlankIsUsedAndReachesTheIdeQuoted) {
+TEST_F(StartUpTest, PrimaryConfigFolderWithABlankIsUsedAndReachesTheIdeQuoted) {
   SetArguments(R"("--pcp=C:\Users\Jane Doe\cfg")");
   const std::string custom = "C:\\Users\\Jane Doe\\cfg\\bin\\app/duviradi.exe";
   fake.files.AddProgram(kDefaultExe, "installed");
@@ -92,7 +94,7 @@ TEST_F(LauncherTest, PrimaryConfigFolderWithABlankIsUsedAndReachesTheIdeQuoted) 
                 "--debug-log=");
 }
 
-TEST_F(LauncherTest, EmptyPrimaryConfigOptionChangesNothing) {
+TEST_F(StartUpTest, EmptyPrimaryConfigOptionChangesNothing) {
   SetArguments("--pcp=");
   StartAndRun();
   EXPECT_EQ(Config().GetPrimaryConfigPath(), "C:\\Users\\U\\AppData\\Local\\corvane");
@@ -101,7 +103,7 @@ TEST_F(LauncherTest, EmptyPrimaryConfigOptionChangesNothing) {
             0);
 }
 
-TEST_F(LauncherTest, SplashGoesWhenTheLauncherEndsWithoutAStart) {
+TEST_F(StartUpTest, SplashGoesWhenTheLauncherEndsWithoutAStart) {
   int windows_at_the_report = 0;
   fake.dialogs.while_asking = [&](const Dialog&) { windows_at_the_report = fake.windows.live_windows; };
   EXPECT_EQ(StartAndRun(), 1);
@@ -115,7 +117,7 @@ TEST_F(LauncherTest, SplashGoesWhenTheLauncherEndsWithoutAStart) {
 namespace duviradi::testkit {
 namespace {
 
-TEST_F(LauncherTest, SplashStandsBeforeThePauseBegins) {
+TEST_F(StartUpTest, SplashStandsBeforeThePauseBegins) {
   SetArguments("-r");
   std::vector<bool> splash_during_pause;
   fake.clock.after_pause = [&] { splash_during_pause.push_back(fake.windows.SplashVisible()); };
@@ -123,7 +125,7 @@ TEST_F(LauncherTest, SplashStandsBeforeThePauseBegins) {
   EXPECT_EQ(splash_during_pause, std::vector<bool>{true});
 }
 
-TEST_F(LauncherTest, ShellFolderIsAskedForAfterTheSplashIsPaintedUnlessDebugNeedsItFirst) {
+TEST_F(StartUpTest, ShellFolderIsAskedForAfterTheSplashIsPaintedUnlessDebugNeedsItFirst) {
   for (const char* arguments : {"", "--debug", "--nsc"}) {
     LauncherRig rig;
     rig.SetArguments(arguments);
@@ -142,7 +144,7 @@ TEST_F(LauncherTest, ShellFolderIsAskedForAfterTheSplashIsPaintedUnlessDebugNeed
   }
 }
 
-TEST_F(LauncherTest, PendingBuildInTheCustomFolderIsSwappedBeforeTheStart) {
+TEST_F(StartUpTest, PendingBuildInTheCustomFolderIsSwappedBeforeTheStart) {
   fake.files.AddProgram(kCustomExe, "custom-old");
   fake.files.AddProgram(kCustomPending, "custom-new");
   std::vector<std::string> started;

@@ -179,8 +179,7 @@ TEST_F(SwapResilienceTest, LastStepFailingPutsTheWorkingBuildBack) {
   fake.files.Lock(kPending, "Access denied.", FileError::kOther, 2);
   EXPECT_EQ(Swap(kDir), SwapStatus::kStop);
   ASSERT_EQ(fake.dialogs.shown.size(), 1u);
-  EXPECT_EQ(fake.dialogs.shown[0].text,
-            "Can't rename \"" + kPending + "\" to \"" + kCurrent + "\"\rAccess denied.");
+  EXPECT_EQ(fake.dialogs.shown[0].text, "Can't rename \"" + kPending + "\" to \"" + kCurrent + "\"\rAccess denied.");
   EXPECT_EQ(fake.files.Content(kCurrent), "cur");
   EXPECT_EQ(fake.files.Content(kPending), "new");
 }
@@ -261,11 +260,6 @@ struct BrokenCase {
 
 using Layout = FakeProgramLayout;
 
-std::string WithByte(std::string bytes, std::size_t at, char value) {
-  bytes[at] = value;
-  return bytes;
-}
-
 class BrokenBuildTest : public SwapResilienceTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenBuildTest, IsSetAsideAndTheCurrentBuildStarts) {
@@ -341,123 +335,6 @@ TEST_F(SwapResilienceTest, ProgramWhoseHeadersLieFarIntoTheFileIsAWholeProgram) 
     EXPECT_EQ(rig.fake.files.Content(kCurrent), far) << offset;
   }
 }
-
-TEST(ProgramImageTest, WholeProgramsOfEveryMachinePass) {
-  // ARM64 and ARM64EC builds are whole programs too: Windows says whether it runs them.
-  for (const char machine_high : {'\x86', '\x01', '\xAA', '\xA6'}) {
-    const std::string image = WithByte(ProgramImage("build"), Layout::kMachineAt + 1, machine_high);
-    EXPECT_EQ(ProgramImageProblem(image, image.size()), std::nullopt) << int(machine_high);
-  }
-}
-
-// The program with a second section whose data has `size` bytes at `offset`.
-std::string WithSecondSection(std::uint32_t offset, std::uint32_t size) {
-  std::string image = WithByte(ProgramImage("build"), Layout::kSectionCountAt, '\2');
-  const std::size_t entry = Layout::kSectionTableAt + Layout::kSectionSize;
-  for (std::size_t i = 0; i < 4; ++i) {
-    image[entry + 16 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
-    image[entry + 20 + i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
-  }
-  return image;
-}
-
-TEST(ProgramImageTest, EverySectionIsCheckedAndOnlyDataInTheFileCounts) {
-  const std::size_t end = ProgramImage("build").size();
-  const auto in_file = static_cast<std::uint32_t>(Layout::kHeadersEnd);
-  const std::string second_cut = WithSecondSection(in_file, 0x1000);
-  EXPECT_EQ(ProgramImageProblem(second_cut, second_cut.size()), "truncated: a section ends past the end of the file");
-  const std::string second_whole = WithSecondSection(in_file, static_cast<std::uint32_t>(end) - in_file);
-  EXPECT_EQ(ProgramImageProblem(second_whole, second_whole.size()), std::nullopt);
-  // Uninitialized data has no bytes in the file, wherever its offset points.
-  const std::string no_data = WithSecondSection(0x7FFF0000u, 0);
-  EXPECT_EQ(ProgramImageProblem(no_data, no_data.size()), std::nullopt);
-}
-
-TEST(ProgramImageTest, WholeProgramsOfBothMachinesPass) {
-  const std::string x64 = ProgramImage("build");
-  EXPECT_EQ(ProgramImageProblem(x64, x64.size()), std::nullopt);
-  std::string x86 = x64;
-  x86[Layout::kMachineAt] = 0x4C;
-  x86[Layout::kMachineAt + 1] = 0x01;
-  EXPECT_EQ(ProgramImageProblem(x86, x86.size()), std::nullopt);
-  // Only the head was read: the size says the sections are there.
-  EXPECT_EQ(ProgramImageProblem(x64.substr(0, Layout::kHeadersEnd), x64.size()), std::nullopt);
-}
-
-TEST(ProgramImageTest, HeadersSizeIsWhatTheHeadSaysSoFar) {
-  const std::string image = ProgramImage("build");
-  const std::string three_sections = WithByte(image, Layout::kSectionCountAt, '\3');
-  const struct {
-    const char* name;
-    std::string head;
-    std::size_t size;
-  } cases[] = {
-      {"no program", "echo", 0},
-      {"MZ header cut short", image.substr(0, 63), 0},
-      {"no MZ", WithByte(image, 0, 'X'), 0},
-      {"only the MZ header: up to the file header's end", image.substr(0, 64), Layout::kPeHeaderAt + 24},
-      {"part of the file header", image.substr(0, Layout::kPeHeaderAt + 10), Layout::kPeHeaderAt + 24},
-      {"the file header: up to the section table's end", image.substr(0, Layout::kPeHeaderAt + 24),
-       Layout::kSectionTableAt + Layout::kSectionSize},
-      {"whole", image, Layout::kSectionTableAt + Layout::kSectionSize},
-      {"three sections", three_sections, Layout::kSectionTableAt + 3 * Layout::kSectionSize},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ProgramHeadersSize(c.head), c.size) << c.name;
-}
-
-struct RestartCase {
-  const char* name;
-  std::vector<bool> quick;           // one per run that asks for a restart
-  std::vector<ModalResult> answers;  // to the question, in order
-  std::size_t runs;                  // IDE starts in all
-  std::size_t questions;
-};
-
-class RestartLoopTest : public LauncherTest, public ::testing::WithParamInterface<RestartCase> {};
-
-TEST_P(RestartLoopTest, FiveQuickRestartsInARowAskTheUser) {
-  const RestartCase& c = GetParam();
-  fake.files.AddProgram(kDefaultExe, "cur");
-  for (std::size_t i = 0; i < c.quick.size(); ++i) fake.processes.exit_statuses.push_back(99);
-  fake.processes.exit_statuses.push_back(0);
-  std::size_t started = 0;
-  // A slow run lives 10 s, the shortest life that is not quick; a quick one
-  // only the 2 s start pause.
-  fake.processes.on_wait = [&] {
-    if (started < c.quick.size() && !c.quick[started]) fake.clock.ticks += kQuickRestartMs - kStartPauseMs;
-    ++started;
-  };
-  for (const ModalResult answer : c.answers) fake.dialogs.answers.push_back(answer);
-  EXPECT_EQ(StartAndRun(), 0);
-  EXPECT_EQ(fake.processes.runs.size(), c.runs);
-  ASSERT_EQ(fake.dialogs.shown.size(), c.questions);
-  if (c.questions == 0) return;
-  const Dialog& question = fake.dialogs.shown[0];
-  EXPECT_EQ(question.caption, "DuvirADI keeps restarting");
-  EXPECT_EQ(question.text,
-            "DuvirADI asked to be started again 5 times in a row, each time within seconds of its start.\rStart it "
-            "again?");
-  ASSERT_EQ(question.buttons.size(), 2u);
-  EXPECT_EQ(question.buttons[0].caption, "Start again");
-  EXPECT_EQ(question.buttons[1].caption, "Stop");
-  EXPECT_EQ(question.buttons[1].modal_result, ModalResult::kNo);
-  // Enter stops: it must not go on with what keeps going wrong.
-  EXPECT_EQ(question.default_button, ModalResult::kNo);
-}
-
-const std::vector<bool> kFiveQuick(5, true);
-
-INSTANTIATE_TEST_SUITE_P(
-    Loops, RestartLoopTest,
-    ::testing::Values(
-        RestartCase{"StopEndsIt", kFiveQuick, {ModalResult::kNo}, 5, 1},
-        RestartCase{"ClosingTheQuestionEndsIt", kFiveQuick, {}, 5, 1},
-        RestartCase{
-            "StartAgainCountsAfresh", std::vector<bool>(10, true), {ModalResult::kYes, ModalResult::kNo}, 10, 2},
-        RestartCase{"FourQuickAreFine", std::vector<bool>(4, true), {}, 5, 0},
-        RestartCase{"SlowRestartsNeverAsk", std::vector<bool>(7, false), {}, 8, 0},
-        RestartCase{"ASlowRunBreaksTheRow", {true, true, true, true, false, true, true, true, true}, {}, 10, 0}),
-    [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace duviradi::testkit
