@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/DebugLine.h"
 #include "base/Lazy.h"
 #include "platform/Environment.h"
 #include "platform/LauncherPath.h"
@@ -21,7 +22,6 @@ class PrimaryConfig {
   // or, when the shell cannot tell that folder, the parent of the
   // launcher's folder followed by "corvane".
   // `debug_line` writes one debug line (the program hands in its debug output).
-  using DebugLine = std::function<void(std::string_view line)>;
   PrimaryConfig(Environment& environment, LauncherPath& launcher, DebugLine debug_line);
 
   // Never empty. The default has no trailing backslash; a value set later

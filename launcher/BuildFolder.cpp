@@ -25,7 +25,7 @@ std::string SwapLockNameFor(const std::string& directory, const std::optional<st
 
 BuildFolder::BuildFolder(std::string directory, FileSystem& files, Clock& clock, Locks& locks, DebugLine debug_line)
     : directory_(std::move(directory)),
-      builds_(IdeExecutables::In(directory_)),
+      executables_(IdeExecutables::In(directory_)),
       files_(files),
       clock_(clock),
       locks_(locks),
@@ -36,16 +36,14 @@ std::unique_ptr<HeldLock> BuildFolder::Lock() {
   return locks_.Acquire(SwapLockNameFor(directory_, files_.FolderIdentity(directory_)));
 }
 
-void BuildFolder::Say(std::string_view format, std::initializer_list<std::string_view> values) const {
-  if (debug_line_) debug_line_(FormatText(format, values));
-}
-
-BuildFolder::TrialNow BuildFolder::CurrentTrial() {
+BuildFolder::TrialNow BuildFolder::TakeTrial() {
   const std::optional<TrialRecord> record = trial_.Read();
-  if (put_in_place_here_) return {true, *put_in_place_here_, record ? record->stops : 0};
+  if (const std::optional<PutInPlace> put_here = std::exchange(put_in_place_here_, std::nullopt)) {
+    return {true, put_here->build, record ? record->stops : 0};
+  }
   // Without a record there is no build on trial to look for.
   if (!record) return {};
-  const std::optional<std::string> in_place = files_.FileIdentity(builds_.current);
+  const std::optional<std::string> in_place = files_.FileIdentity(executables_.current);
   if (in_place == record->build) return {true, in_place, record->stops};
   return {};
 }
@@ -55,11 +53,11 @@ void BuildFolder::RunLasted() {
   // the one in place now. Another launcher may have put a newer build in
   // place meanwhile (a running program's file can be renamed); its trial
   // is its own.
-  const std::optional<std::optional<std::string>> put_here = std::exchange(put_in_place_here_, std::nullopt);
+  const std::optional<PutInPlace> put_here = std::exchange(put_in_place_here_, std::nullopt);
   const std::optional<TrialRecord> record = trial_.Read();
   // Most runs end with no record in the folder: nothing more to look at.
   if (!record) return;
-  const std::optional<std::string> ran = put_here ? *put_here : files_.FileIdentity(builds_.current);
+  const std::optional<std::string> ran = put_here ? put_here->build : files_.FileIdentity(executables_.current);
   if (ran == record->build) trial_.End();
 }
 

@@ -13,7 +13,7 @@ std::optional<SwapFailure> MoveIntoPlace(BuildFolder& folder, const std::string&
                                          KeptFile kept_file) {
   FileSystem& system = folder.Files();
   PatientFiles files(system, folder.Time());
-  const std::string& current = folder.Builds().current;
+  const std::string& current = folder.Executables().current;
   const bool had_current = system.FileExists(current);
   if (had_current) {
     if (system.FileExists(kept)) {
@@ -33,7 +33,7 @@ std::optional<SwapFailure> MoveIntoPlace(BuildFolder& folder, const std::string&
     if (had_current) {
       if (const FileResult back = files.Rename(kept, current); !back) {
         failure.message += FormatText("\rThe folder has no current build now; the working build is \"%s\".",
-                                      {folder.Builds().previous});
+                                      {folder.Executables().previous});
       }
     }
     return failure;
@@ -44,12 +44,12 @@ std::optional<SwapFailure> MoveIntoPlace(BuildFolder& folder, const std::string&
 }  // namespace
 
 std::optional<SwapFailure> MovePendingIntoPlace(BuildFolder& folder) {
-  const IdeExecutables& builds = folder.Builds();
+  const IdeExecutables& builds = folder.Executables();
   return MoveIntoPlace(folder, builds.pending, builds.previous, KeptFile::kMayBeRunning);
 }
 
 std::optional<SwapFailure> MovePreviousBack(BuildFolder& folder) {
-  const IdeExecutables& builds = folder.Builds();
+  const IdeExecutables& builds = folder.Executables();
   return MoveIntoPlace(folder, builds.previous, builds.current + ".failed", KeptFile::kNotRunning);
 }
 

@@ -18,16 +18,13 @@ std::string TrialRecordIn(const std::string& directory) { return JoinPath(direct
 BuildTrial::BuildTrial(const std::string& directory, FileSystem& files, Clock& clock, DebugLine debug_line)
     : record_(TrialRecordIn(directory)), files_(files), clock_(clock), debug_line_(std::move(debug_line)) {}
 
-void BuildTrial::Say(std::string_view format, std::initializer_list<std::string_view> values) {
-  if (debug_line_) debug_line_(FormatText(format, values));
-}
-
 void BuildTrial::Begin(const std::string& build) {
   // An earlier build's record goes first: its answers are not this build's.
   End();
   const std::unique_ptr<AppendFile> file = files_.OpenForAppend(record_);
   if (!file) {
-    Say("Can't record the new build's trial in \"%s\": only this launcher will offer the previous build", {record_});
+    debug_line_.Say("Can't record the new build's trial in \"%s\": only this launcher will offer the previous build",
+                    {record_});
     return;
   }
   // One write: a launcher killed in the middle leaves a record that names
@@ -39,7 +36,7 @@ std::optional<TrialRecord> BuildTrial::Read() {
   if (!files_.FileExists(record_)) return std::nullopt;
   FileHead head;
   if (const FileResult read = PatientFiles(files_, clock_).ReadHead(record_, kRecordBytesAtMost, head); !read) {
-    Say("Can't read the trial record \"%s\": %s", {record_, read.text});
+    debug_line_.Say("Can't read the trial record \"%s\": %s", {record_, read.text});
     return std::nullopt;
   }
   TrialRecord trial;
@@ -65,7 +62,7 @@ void BuildTrial::NoteStop() {
   if (!files_.FileExists(record_)) return;
   const std::unique_ptr<AppendFile> file = files_.OpenForAppend(record_);
   if (!file) {
-    Say("Can't note the answer Stop in \"%s\": launchers waiting for it will ask again", {record_});
+    debug_line_.Say("Can't note the answer Stop in \"%s\": launchers waiting for it will ask again", {record_});
     return;
   }
   file->Write(std::string(kStopLine) + "\r\n");
@@ -74,7 +71,7 @@ void BuildTrial::NoteStop() {
 void BuildTrial::End() {
   if (!files_.FileExists(record_)) return;
   if (const FileResult removed = PatientFiles(files_, clock_).Remove(record_); !removed) {
-    Say("Can't remove the trial record \"%s\": %s", {record_, removed.text});
+    debug_line_.Say("Can't remove the trial record \"%s\": %s", {record_, removed.text});
   }
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/DebugLine.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 
@@ -33,8 +34,6 @@ struct TrialRecord {
 
 class BuildTrial {
  public:
-  using DebugLine = std::function<void(std::string_view line)>;
-
   // The record of the build folder `directory`.
   BuildTrial(const std::string& directory, FileSystem& files, Clock& clock, DebugLine debug_line);
 
@@ -51,8 +50,6 @@ class BuildTrial {
   void End();
 
  private:
-  void Say(std::string_view format, std::initializer_list<std::string_view> values);
-
   const std::string record_;
   FileSystem& files_;
   Clock& clock_;

@@ -38,7 +38,7 @@ int TCorvaneManager::Run(const LauncherRequest& request) {
     const Chosen chosen = ChooseExecutable(folders);
     if (chosen.choice == Choice::kNotFound) return kFailureExitStatus;
     if (chosen.choice == Choice::kDeclined) return 0;
-    const std::string& executable = chosen.folder->Builds().current;
+    const std::string& executable = chosen.folder->Executables().current;
     debug_output_.WriteStdoutDebugLine("TCorvaneManager.Run starting ", executable, " ...");
     const std::string command_line = IdeCommandLine(executable, request.ide_parameters, request.file_names, start);
     const std::optional<RunOutcome> run = RunOnTrial(*chosen.folder, command_line, splash);
@@ -47,7 +47,7 @@ int TCorvaneManager::Run(const LauncherRequest& request) {
   }
 }
 
-BuildFolder::DebugLine TCorvaneManager::FolderDebugLine() {
+DebugLine TCorvaneManager::FolderDebugLine() {
   return [this](std::string_view line) { debug_output_.WriteDebugLine({line}); };
 }
 
@@ -73,8 +73,8 @@ std::string TCorvaneManager::DateText(const std::optional<FileTime>& time) {
 TCorvaneManager::Chosen TCorvaneManager::ChooseExecutable(Folders folders) {
   FileSystem& files = platform_.files;
   Dialogs& dialogs = platform_.dialogs;
-  const std::string& default_executable = folders.installed.Builds().current;
-  const std::string& custom_executable = folders.custom.Builds().current;
+  const std::string& default_executable = folders.installed.Executables().current;
+  const std::string& custom_executable = folders.custom.Executables().current;
   const bool default_exists = files.FileExists(default_executable);
   const bool custom_exists = files.FileExists(custom_executable);
 

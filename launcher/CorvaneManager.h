@@ -98,7 +98,7 @@ class TCorvaneManager {
     BuildFolder& custom;
   };
   // The debug line of a folder's steps.
-  BuildFolder::DebugLine FolderDebugLine();
+  DebugLine FolderDebugLine();
   // Puts each folder's pending build in place; false when the launcher stops.
   bool SwapPendingBuilds(Folders folders);
   Chosen ChooseExecutable(Folders folders);

@@ -6,10 +6,10 @@
 namespace duviradi {
 
 SwapStatus MendInterruptedStep(BuildFolder& folder, Dialogs& dialogs) {
-  const auto& [pending, current, previous] = folder.Builds();
+  const auto& [pending, current, previous] = folder.Executables();
   FileSystem& files = folder.Files();
   if (files.FileExists(current) || !files.FileExists(previous)) return SwapStatus::kGoOn;
-  folder.Say("No build under \"%s\": putting the previous build \"%s\" back", {current, previous});
+  folder.Log().Say("No build under \"%s\": putting the previous build \"%s\" back", {current, previous});
   if (const FileResult renamed = PatientFiles(files, folder.Time()).Rename(previous, current); !renamed) {
     return ReportSwapFailure(dialogs, FormatText(kCantRename, {previous, current, renamed.text}));
   }

@@ -45,26 +45,32 @@ std::string StatusMeaning(std::uint32_t status) {
   }
 }
 
-// A run that ended within seconds of its start with a Windows error status
-// (0xC0000000 and above: an access violation, a missing DLL): the build is
-// broken, not the IDE answering.
-std::optional<std::string> EarlyCrash(const RunOutcome& run) {
-  if (run.start_failure || !run.exit_status || *run.exit_status < kWindowsErrorStatus ||
-      run.lifetime_ms >= kFreshBuildFailureMs) {
-    return std::nullopt;
-  }
-  return "ended within seconds with status 0x" + HexDigits(*run.exit_status, 8, true) + StatusMeaning(*run.exit_status);
-}
+// What a run says of the build that ran, the one place that judges it.
+struct RunVerdict {
+  enum class Kind {
+    kProven,       // it lasted kFreshBuildFailureMs: the build works
+    kFailedEarly,  // it could not start, or crashed within seconds
+    kUndecided,    // it ended early on its own, or never got a fair try
+  };
+  Kind kind;
+  std::string what_happened;  // kFailedEarly: for the user
+};
 
-// What a run says of a build on trial, for the user: a start that failed for
-// the build's own sake, or an early crash. A command line Windows refuses is
-// no fault of the build: another would fail the same way.
-std::optional<std::string> WhatWentWrongOnTrial(const RunOutcome& run) {
+// A start that failed for the build's own sake, or a run that ended within
+// seconds with a Windows error status (0xC0000000 and above: an access
+// violation, a missing DLL), is a broken build; lower statuses are the
+// IDE's own answers. A command line Windows refuses is no fault of the
+// build: another would fail the same way.
+RunVerdict JudgeRun(const RunOutcome& run) {
+  using Kind = RunVerdict::Kind;
   if (run.start_failure) {
-    if (run.start_failure->cause == StartFailure::Cause::kCommandLine) return std::nullopt;
-    return "could not be started (" + run.start_failure->reason + ")";
+    if (run.start_failure->cause == StartFailure::Cause::kCommandLine) return {Kind::kUndecided, {}};
+    return {Kind::kFailedEarly, "could not be started (" + run.start_failure->reason + ")"};
   }
-  return EarlyCrash(run);
+  if (run.lifetime_ms >= kFreshBuildFailureMs) return {Kind::kProven, {}};
+  if (!run.exit_status || *run.exit_status < kWindowsErrorStatus) return {Kind::kUndecided, {}};
+  return {Kind::kFailedEarly, "ended within seconds with status 0x" + HexDigits(*run.exit_status, 8, true) +
+                                  StatusMeaning(*run.exit_status)};
 }
 
 }  // namespace
@@ -83,20 +89,17 @@ RunOutcome TCorvaneManager::RunIde(const std::string& executable, const std::str
 
 std::optional<RunOutcome> TCorvaneManager::RunOnTrial(BuildFolder& folder, const std::string& command_line,
                                                       SplashScreen& splash) {
-  const std::string& executable = folder.Builds().current;
+  const std::string& executable = folder.Executables().current;
   const RunOutcome run = RunIde(executable, command_line, splash);
-  const std::optional<std::string> what_happened = WhatWentWrongOnTrial(run);
-  if (!what_happened) {
-    if (!run.start_failure && run.lifetime_ms >= kFreshBuildFailureMs) folder.RunLasted();
-    return run;
-  }
+  const RunVerdict verdict = JudgeRun(run);
+  if (verdict.kind == RunVerdict::Kind::kProven) folder.RunLasted();
+  if (verdict.kind != RunVerdict::Kind::kFailedEarly) return run;
   // Whoever started the build on trial, the same question: the folder says
   // which build is on trial, not the launcher that swapped it in.
-  const BuildFolder::TrialNow trial = folder.CurrentTrial();
+  const BuildFolder::TrialNow trial = folder.TakeTrial();
   if (!trial.on_trial) return run;
-  folder.ForgetPutInPlaceHere();
   // The previous build is one click away; questions about one folder come one at a time.
-  switch (OfferPreviousBuild(folder, platform_.dialogs, *what_happened, trial)) {
+  switch (OfferPreviousBuild(folder, platform_.dialogs, verdict.what_happened, trial)) {
     case Fallback::kStop:
       return std::nullopt;
     case Fallback::kNothingToGoBackTo:
@@ -116,8 +119,9 @@ bool TCorvaneManager::ReportFailedRun(const RunOutcome& run, const std::string& 
     return true;
   }
   // A crash at the start with no way back offered is never a silent end.
-  if (const auto crash = EarlyCrash(run)) {
-    ShowErrorDialog(platform_.dialogs, "", FormatText("The DuvirADI executable \"%s\" %s.", {executable, *crash}));
+  if (const RunVerdict verdict = JudgeRun(run); verdict.kind == RunVerdict::Kind::kFailedEarly) {
+    ShowErrorDialog(platform_.dialogs, "",
+                    FormatText("The DuvirADI executable \"%s\" %s.", {executable, verdict.what_happened}));
     return true;
   }
   return false;

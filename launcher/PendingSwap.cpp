@@ -18,7 +18,7 @@ enum class PendingBuild {
 };
 
 PendingBuild CheckPendingBuild(BuildFolder& folder, Dialogs& dialogs, FileResult& read) {
-  const std::string& pending = folder.Builds().pending;
+  const std::string& pending = folder.Executables().pending;
   PatientFiles files(folder.Files(), folder.Time());
   FileHead head;
   read = files.ReadHead(pending, kProgramHeadBytes, head);
@@ -54,7 +54,7 @@ struct Attempt {
 };
 
 Attempt PutPendingInPlace(BuildFolder& folder, Dialogs& dialogs) {
-  const auto& [pending, current, previous] = folder.Builds();
+  const auto& [pending, current, previous] = folder.Executables();
   FileSystem& files = folder.Files();
   PatientFiles(files, folder.Time()).RemoveMovedAside(previous);
   FileResult read;
@@ -75,7 +75,7 @@ Attempt PutPendingInPlace(BuildFolder& folder, Dialogs& dialogs) {
   // real previous build.
   const std::optional<std::string> incoming = files.FileIdentity(pending);
   if (incoming && incoming == files.FileIdentity(current)) {
-    folder.Say("\"%s\" is the current build itself, not a new one: nothing is put in place", {pending});
+    folder.Log().Say("\"%s\" is the current build itself, not a new one: nothing is put in place", {pending});
     return {};
   }
 
@@ -86,8 +86,8 @@ Attempt PutPendingInPlace(BuildFolder& folder, Dialogs& dialogs) {
   if (incoming) {
     folder.Trial().Begin(*incoming);
   } else {
-    folder.Say("The system can't tell which file \"%s\" is: only this launcher will offer the previous build",
-               {pending});
+    folder.Log().Say("The system can't tell which file \"%s\" is: only this launcher will offer the previous build",
+                     {pending});
   }
   if (auto failed = MovePendingIntoPlace(folder)) {
     folder.Trial().End();
@@ -99,13 +99,13 @@ Attempt PutPendingInPlace(BuildFolder& folder, Dialogs& dialogs) {
 }  // namespace
 
 SwapOutcome SwapPendingBuild(BuildFolder& folder, Dialogs& dialogs) {
-  const auto& [pending, current, previous] = folder.Builds();
+  const auto& [pending, current, previous] = folder.Executables();
   FileSystem& files = folder.Files();
   // Which file the pending build is, so that this launcher knows it again if
   // another one puts it in place while this one waits for the folder.
   const bool pending_seen = files.FileExists(pending);
   if (!pending_seen && files.DirectoryExists(pending)) {
-    folder.Say("\"%s\" is a folder, not a new build: nothing is put in place", {pending});
+    folder.Log().Say("\"%s\" is a folder, not a new build: nothing is put in place", {pending});
   }
   std::optional<std::string> pending_build;
   if (pending_seen) {
@@ -141,7 +141,7 @@ SwapOutcome SwapPendingBuild(BuildFolder& folder, Dialogs& dialogs) {
         continue;
       case ModalResult::kIgnore:
         // The pending build stays where it is for a later start.
-        folder.Say("Starting the build in place; \"%s\" stays pending", {pending});
+        folder.Log().Say("Starting the build in place; \"%s\" stays pending", {pending});
         return {SwapStatus::kGoOn, false, files.FileIdentity(current)};
       default:
         return {SwapStatus::kStop};

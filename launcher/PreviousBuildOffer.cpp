@@ -8,20 +8,20 @@ namespace duviradi {
 
 Fallback OfferPreviousBuild(BuildFolder& folder, Dialogs& dialogs, const std::string& what_happened,
                             const BuildFolder::TrialNow& failed) {
-  const auto& [pending, current, previous] = folder.Builds();
+  const auto& [pending, current, previous] = folder.Executables();
   FileSystem& files = folder.Files();
   const std::optional<std::string>& failed_build = failed.build;
   // Said before the folder is taken: while another launcher's question
   // about it stands, this one waits here for its answer.
-  folder.Say("The new build \"%s\" %s: deciding what to start once no other launcher asks about it",
-             {current, what_happened});
+  folder.Log().Say("The new build \"%s\" %s: deciding what to start once no other launcher asks about it",
+                   {current, what_happened});
   const std::unique_ptr<HeldLock> lock = folder.Lock();
   // The folder as it is now counts: while this launcher waited, another one
   // may have answered the same question and put the previous build back.
   if (failed_build && files.FileIdentity(current) != failed_build) {
     if (MendInterruptedStep(folder, dialogs) != SwapStatus::kGoOn) return Fallback::kStop;
     if (files.FileExists(current)) {
-      folder.Say("Another build stands under \"%s\" now: starting it", {current});
+      folder.Log().Say("Another build stands under \"%s\" now: starting it", {current});
       return Fallback::kStartCurrent;
     }
   }
@@ -29,7 +29,7 @@ Fallback OfferPreviousBuild(BuildFolder& folder, Dialogs& dialogs, const std::st
   // folder, and the user said Stop: one answer for all who waited.
   if (const auto record = folder.Trial().Read();
       record && failed_build && record->build == *failed_build && record->stops > failed.stops) {
-    folder.Say("The new build \"%s\" was stopped by another launcher's question", {current});
+    folder.Log().Say("The new build \"%s\" was stopped by another launcher's question", {current});
     return Fallback::kStop;
   }
   if (!files.FileExists(previous)) return Fallback::kNothingToGoBackTo;

@@ -14,7 +14,7 @@ class PrimaryConfigTest : public ::testing::Test {
   LauncherPath launcher{fake.environment};
   std::vector<std::string> lines;
   // Lines as the program's debug output would write them, without a log file.
-  PrimaryConfig::DebugLine output = [this](std::string_view line) { lines.push_back(std::string(line) + "\r\n"); };
+  DebugLine output = [this](std::string_view line) { lines.push_back(std::string(line) + "\r\n"); };
 };
 
 TEST_F(PrimaryConfigTest, DefaultsToLocalAppDataWithoutTrailingBackslash) {
