@@ -19,8 +19,9 @@ std::string WithoutLastExtension(const std::string& file_name) {
 DebugOutput::DebugOutput(FileSystem& files, Dialogs& dialogs, Sink standard_output)
     : files_(files), dialogs_(dialogs), standard_output_(std::move(standard_output)) {}
 
-void DebugOutput::UseLogFile(LogFileChoice log_file) {
-  choose_log_file_ = std::move(log_file);
+void DebugOutput::UseLogFile(std::optional<std::string> log_file) {
+  log_file_name_ = std::move(log_file);
+  log_file_given_ = true;
   for (const std::string& line : std::exchange(held_, {})) Write(line);
 }
 
@@ -46,11 +47,11 @@ std::optional<std::string> DebugLogFile(const std::string& argument, Environment
 }
 
 void DebugOutput::Write(const std::string& line) {
-  if (!choose_log_file_) {
+  if (!log_file_given_) {
     held_.push_back(line);
     return;
   }
-  const std::optional<std::string>& log_file_name = log_file_name_.Get(choose_log_file_);
+  const std::optional<std::string>& log_file_name = log_file_name_;
   if (log_file_name && !log_file_ && !open_failed_ && files_.DirectoryExists(DirectoryPart(*log_file_name))) {
     log_file_ = files_.OpenForAppend(*log_file_name);
     if (!log_file_) {

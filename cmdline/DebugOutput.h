@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/Lazy.h"
 #include "base/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/Environment.h"
@@ -24,17 +23,15 @@ namespace duviradi {
 class DebugOutput {
  public:
   using Sink = std::function<void(const std::string& line)>;
-  // The expanded name of the log file; nothing when there is none.
-  using LogFileChoice = std::function<std::optional<std::string>()>;
 
   // A windowed program has no standard output: the real launcher passes no
   // sink and its standard-output lines are dropped.
   DebugOutput(FileSystem& files, Dialogs& dialogs, Sink standard_output = {});
 
-  // The log file, asked for when the first line is written. Lines written
-  // before (while the command line that names the file is read) are kept
-  // and written now, in their order.
-  void UseLogFile(LogFileChoice log_file);
+  // The log file's expanded name (DebugLogFile); nothing: no log file.
+  // Lines written before (while the command line that names the file is
+  // read) are kept and written now, in their order.
+  void UseLogFile(std::optional<std::string> log_file);
 
   // The format with "%s" replaced by the value.
   void WriteDebugLine(std::string_view format, std::string_view value);
@@ -56,10 +53,10 @@ class DebugOutput {
   FileSystem& files_;
   Dialogs& dialogs_;
   Sink standard_output_;
-  LogFileChoice choose_log_file_;
+  bool log_file_given_ = false;
   std::vector<std::string> held_;  // written before the log file was given
   bool open_failed_ = false;
-  Lazy<std::optional<std::string>> log_file_name_;
+  std::optional<std::string> log_file_name_;
   std::unique_ptr<AppendFile> log_file_;
 };
 

@@ -10,7 +10,7 @@
 namespace duviradi {
 
 int TCorvaneManager::Run(const LauncherRequest& request) {
-  SplashScreen splash(platform_, debug_output_, request.splash_wanted);
+  TSplashForm splash(platform_.windows, platform_.pictures, platform_.idle, Log(), request.splash_wanted);
   splash.Show();
   // More than the time asked for; the clock's pause sleeps until a message
   // comes, processes it and goes on sleeping, so nothing spins.
@@ -24,10 +24,10 @@ int TCorvaneManager::Run(const LauncherRequest& request) {
   const std::string installed_directory =
       IncludeTrailingBackslash(DirectoryPart(ExpandFileName(platform_.environment, *launcher_path_.Path())));
   const std::string custom_directory = IncludeTrailingBackslash(primary_config_.GetPrimaryConfigPath()) + "bin\\";
-  BuildFolder installed(installed_directory, platform_.files, platform_.clock, platform_.locks, FolderDebugLine());
+  BuildFolder installed(installed_directory, platform_.files, platform_.clock, platform_.locks, Log());
   std::optional<BuildFolder> custom;
   if (custom_directory != installed_directory) {
-    custom.emplace(custom_directory, platform_.files, platform_.clock, platform_.locks, FolderDebugLine());
+    custom.emplace(custom_directory, platform_.files, platform_.clock, platform_.locks, Log());
   }
   const Folders folders{installed, custom ? *custom : installed};
 
@@ -47,7 +47,7 @@ int TCorvaneManager::Run(const LauncherRequest& request) {
   }
 }
 
-DebugLine TCorvaneManager::FolderDebugLine() {
+DebugLine TCorvaneManager::Log() {
   return [this](std::string_view line) { debug_output_.WriteDebugLine({line}); };
 }
 

@@ -15,9 +15,9 @@
 #include "cmdline/LauncherOptions.h"
 #include "config/PrimaryConfig.h"
 #include "launcher/BuildFolder.h"
-#include "launcher/SplashScreen.h"
 #include "platform/LauncherPath.h"
 #include "platform/Platform.h"
+#include "splash/Splash.h"
 
 namespace duviradi {
 
@@ -25,6 +25,7 @@ inline constexpr std::uint32_t kRestartExitStatus = 99;
 // An IDE that asks this many times in a row for a restart, each time sooner
 // than kQuickRestartMs after its start, is stuck in a loop: the user decides.
 inline constexpr int kQuickRestartLimit = 5;
+static_assert(kQuickRestartLimit < 10, "the restart question writes the limit as one digit");
 inline constexpr std::uint32_t kQuickRestartMs = 10000;
 // The IDE gets this long to load before the splash goes.
 inline constexpr std::uint32_t kStartPauseMs = 2000;
@@ -97,8 +98,8 @@ class TCorvaneManager {
     BuildFolder& installed;
     BuildFolder& custom;
   };
-  // The debug line of a folder's steps.
-  DebugLine FolderDebugLine();
+  // Where the folders' steps and the splash write their debug lines.
+  DebugLine Log();
   // Puts each folder's pending build in place; false when the launcher stops.
   bool SwapPendingBuilds(Folders folders);
   Chosen ChooseExecutable(Folders folders);
@@ -109,11 +110,11 @@ class TCorvaneManager {
   bool MayRestart(const RunOutcome& run, int& quick_restarts);
   // One run of the IDE, from its start to its end; the splash goes once the
   // IDE has had its time to load.
-  RunOutcome RunIde(const std::string& executable, const std::string& command_line, SplashScreen& splash);
+  RunOutcome RunIde(const std::string& executable, const std::string& command_line, TSplashForm& splash);
   // One run of the build in `folder`. When a build on trial fails, the
   // previous build is offered back and, once back, run instead. Nothing:
   // the user chose Stop, or a failure was reported.
-  std::optional<RunOutcome> RunOnTrial(BuildFolder& folder, const std::string& command_line, SplashScreen& splash);
+  std::optional<RunOutcome> RunOnTrial(BuildFolder& folder, const std::string& command_line, TSplashForm& splash);
   // Reports a run that failed: one that could not start, or a crash at the
   // start with no way back offered. False for every other run.
   bool ReportFailedRun(const RunOutcome& run, const std::string& executable);

@@ -8,14 +8,14 @@ namespace duviradi {
 bool TCorvaneManager::MayRestart(const RunOutcome& run, int& quick_restarts) {
   quick_restarts = run.lifetime_ms < kQuickRestartMs ? quick_restarts + 1 : 0;
   if (quick_restarts < kQuickRestartLimit) return true;
-  const ModalResult answer =
-      platform_.dialogs.Show({"DuvirADI keeps restarting",
-                              "DuvirADI asked to be started again " + std::to_string(kQuickRestartLimit) +
-                                  " times in a row, each time within seconds of its start.\rStart it again?",
-                              DialogKind::kConfirmation,
-                              {{ModalResult::kYes, "Start again", 'a'}, {ModalResult::kNo, "Stop", 's'}},
-                              // Enter must not go on with what keeps going wrong.
-                              ModalResult::kNo});
+  const ModalResult answer = platform_.dialogs.Show(
+      {"DuvirADI keeps restarting",
+       "DuvirADI asked to be started again " + std::string(1, static_cast<char>('0' + kQuickRestartLimit)) +
+           " times in a row, each time within seconds of its start.\rStart it again?",
+       DialogKind::kConfirmation,
+       {{ModalResult::kYes, "Start again", 'a'}, {ModalResult::kNo, "Stop", 's'}},
+       // Enter must not go on with what keeps going wrong.
+       ModalResult::kNo});
   // Closing the question stops, like Stop.
   if (answer != ModalResult::kYes) return false;
   quick_restarts = 0;
@@ -26,7 +26,7 @@ namespace {
 
 // What the statuses a fresh build most often dies with mean, for a user who
 // has only the dialog to go by; the status itself stays beside it.
-std::string StatusMeaning(std::uint32_t status) {
+const char* StatusMeaning(std::uint32_t status) {
   switch (status) {
     case 0xC0000005u:
       return " (access violation)";
@@ -76,7 +76,7 @@ RunVerdict JudgeRun(const RunOutcome& run) {
 }  // namespace
 
 RunOutcome TCorvaneManager::RunIde(const std::string& executable, const std::string& command_line,
-                                   SplashScreen& splash) {
+                                   TSplashForm& splash) {
   TCorvaneProcess process(platform_.processes, platform_.clock, executable, command_line);
   RunOutcome run;
   run.start_failure = process.Launch();
@@ -88,7 +88,7 @@ RunOutcome TCorvaneManager::RunIde(const std::string& executable, const std::str
 }
 
 std::optional<RunOutcome> TCorvaneManager::RunOnTrial(BuildFolder& folder, const std::string& command_line,
-                                                      SplashScreen& splash) {
+                                                      TSplashForm& splash) {
   const std::string& executable = folder.Executables().current;
   const RunOutcome run = RunIde(executable, command_line, splash);
   const RunVerdict verdict = JudgeRun(run);

@@ -23,8 +23,7 @@ LauncherRequest LauncherWiring::ReadRequest() {
       debug_output_,
   };
   LauncherRequest request = ReadLauncherOptions(sources);
-  debug_output_.UseLogFile(
-      [this, argument = request.debug_log] { return DebugLogFile(argument, platform_.environment, launcher_path_); });
+  debug_output_.UseLogFile(DebugLogFile(request.debug_log, platform_.environment, launcher_path_));
   return request;
 }
 

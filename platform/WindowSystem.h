@@ -16,7 +16,6 @@ class PictureWindow {
   virtual void Show() = 0;
   virtual void RepaintNow() = 0;
   virtual void Hide() = 0;
-  virtual bool IsVisible() const = 0;
 };
 
 class WindowSystem {
@@ -27,6 +26,7 @@ class WindowSystem {
   virtual void ProcessMessages() = 0;
   // Dots per inch of the monitor the splash appears on (96 at 100 %).
   virtual int ScreenDpi() = 0;
+  // Throws when the system can't make the window.
   virtual std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption) = 0;
 };
 

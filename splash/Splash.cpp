@@ -1,5 +1,9 @@
 #include "splash/Splash.h"
 
+#include <exception>
+#include <string>
+#include <utility>
+
 #include "splash/PictureScaling.h"
 #include "splash/ResourceList.h"
 #include "splash/SplashLogoData.h"
@@ -23,23 +27,38 @@ Picture SplashPicture(WindowSystem& windows, Pictures& pictures) {
   return ScalePicture(master, scaled(master.width / 2), scaled(master.height / 2));
 }
 
-TSplashForm::TSplashForm(WindowSystem& windows, Pictures& pictures, IdleHandlers& idle)
-    : idle_(idle), window_(windows.CreateSplashWindow(SplashPicture(windows, pictures), kSplashCaption)) {
-  idle_.Add(
-      this, [this] { ApplicationOnIdle(); }, true);
+TSplashForm::TSplashForm(WindowSystem& windows, Pictures& pictures, IdleHandlers& idle, DebugLine debug_line,
+                         bool wanted)
+    : windows_(windows), pictures_(pictures), idle_(idle), debug_line_(std::move(debug_line)), wanted_(wanted) {}
+
+TSplashForm::~TSplashForm() { End(); }
+
+void TSplashForm::ApplicationOnIdle() {
+  if (window_) window_->Hide();
 }
 
-TSplashForm::~TSplashForm() {
+void TSplashForm::Show() {
+  if (!wanted_) return;
+  if (!window_) {
+    try {
+      window_ = windows_.CreateSplashWindow(SplashPicture(windows_, pictures_), kSplashCaption);
+    } catch (const std::exception& error) {
+      debug_line_(std::string("No splash: ") + error.what());
+      return;
+    }
+    idle_.Add(
+        this, [this] { ApplicationOnIdle(); }, true);
+  }
+  window_->Show();
+  window_->RepaintNow();
+  windows_.ProcessMessages();
+}
+
+void TSplashForm::End() {
+  if (!window_) return;
+  window_->Hide();
   idle_.Remove(this);
   window_.reset();
 }
-
-void TSplashForm::ApplicationOnIdle() { Hide(); }
-
-
-void TSplashForm::Show() { window_->Show(); }
-void TSplashForm::RepaintNow() { window_->RepaintNow(); }
-void TSplashForm::Hide() { window_->Hide(); }
-bool TSplashForm::IsVisible() const { return window_->IsVisible(); }
 
 }  // namespace duviradi

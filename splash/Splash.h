@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/DebugLine.h"
 #include "base/IdleHandlers.h"
 #include "platform/Pictures.h"
 #include "platform/WindowSystem.h"
@@ -12,9 +13,12 @@ namespace duviradi {
 
 class TSplashForm {
  public:
-  // Loads "splash_logo" from the in-program resources and registers the
-  // idle handler in front of earlier ones. The window starts hidden.
-  TSplashForm(WindowSystem& windows, Pictures& pictures, IdleHandlers& idle);
+  // `wanted` false ("--no-splash-screen"): shows nothing, ever. The window
+  // is made when first shown, goes with End and is made again by the next
+  // Show (a restart). The splash is a courtesy: a window the system can't
+  // make, or a picture it can't decode, leaves it out with the debug line
+  // "No splash: ...", and the IDE starts all the same.
+  TSplashForm(WindowSystem& windows, Pictures& pictures, IdleHandlers& idle, DebugLine debug_line, bool wanted = true);
   ~TSplashForm();
   TSplashForm(const TSplashForm&) = delete;
   TSplashForm& operator=(const TSplashForm&) = delete;
@@ -22,13 +26,18 @@ class TSplashForm {
   // Hides the window while a modal dialog waits, so it never covers one.
   void ApplicationOnIdle();
 
+  // Shows the window, in front of earlier idle handlers, and paints it
+  // before the launcher goes on.
   void Show();
-  void RepaintNow();
-  void Hide();
-  bool IsVisible() const;
+  // The IDE is loading: the window goes.
+  void End();
 
  private:
+  WindowSystem& windows_;
+  Pictures& pictures_;
   IdleHandlers& idle_;
+  DebugLine debug_line_;
+  const bool wanted_;
   std::unique_ptr<PictureWindow> window_;
 };
 

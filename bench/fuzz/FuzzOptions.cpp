@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testkit::FakePlatform fake;
   fake.environment.command_line = "launch.exe " + std::string(reinterpret_cast<const char*>(data), size);
   DebugOutput debug_output(fake.files, fake.dialogs);
-  debug_output.UseLogFile([] { return std::nullopt; });
+  debug_output.UseLogFile(std::nullopt);
   const StringList arguments = SplitCommandLine(fake.environment.command_line);
   const LauncherOptionSources sources{arguments, [](const std::string& argument) { return argument.size() % 3 == 0; },
                                       [] { return std::string("C:\\Users\\U\\AppData\\Local\\corvane"); },

@@ -27,9 +27,7 @@ UniqueBitmap CreatePictureBitmap(const Picture& picture) {
 }  // namespace
 
 SplashWindow::SplashWindow(CallbackFailures& failures, HWND owner, const Picture& picture, const std::string& caption)
-    : width_(picture.width),
-      height_(picture.height),
-      bitmap_(CreatePictureBitmap(picture)) {
+    : width_(picture.width), height_(picture.height), bitmap_(CreatePictureBitmap(picture)) {
   // Made where it will stand, centred: a window manager that places a window
   // where it was made, not where it was moved before being shown, still
   // shows it in the middle. Layered, so that the system shows it only with
@@ -100,8 +98,6 @@ void SplashWindow::Hide() {
   ShowWindow(Window(), SW_HIDE);
   RethrowKeptFailure();
 }
-
-bool SplashWindow::IsVisible() const { return IsWindowVisible(Window()) != FALSE; }
 
 void SayNoSplash(const Win32Error& error) {
   OutputDebugStringW(Widen(std::string("Start DuvirADI: no splash: ") + error.what()).c_str());

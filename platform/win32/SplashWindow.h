@@ -19,7 +19,6 @@ class SplashWindow : public PictureWindow, public BaseWindow<SplashWindow> {
   void Show() override;
   void RepaintNow() override;
   void Hide() override;
-  bool IsVisible() const override;
 
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -35,8 +34,9 @@ class SplashWindow : public PictureWindow, public BaseWindow<SplashWindow> {
   UniqueBitmap bitmap_;
 };
 
-// The splash is a courtesy: when the system can't make or show it, the IDE
-// starts without it and the reason goes to the debugger's output.
+// The splash is a courtesy: when the system can't show it, the IDE starts
+// without it and the reason goes to the debugger's output. (One it can't
+// make is the caller's to say: CreateSplashWindow throws.)
 void SayNoSplash(const Win32Error& error);
 
 }  // namespace duviradi::win32

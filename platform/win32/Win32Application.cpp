@@ -70,28 +70,9 @@ int Win32Application::ScreenDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
-namespace {
-
-// Stands in for a splash the system could not make: the splash is a
-// courtesy, and the IDE starts without it.
-class AbsentWindow : public PictureWindow {
- public:
-  void Show() override {}
-  void RepaintNow() override {}
-  void Hide() override {}
-  bool IsVisible() const override { return false; }
-};
-
-}  // namespace
-
 std::unique_ptr<PictureWindow> Win32Application::CreateSplashWindow(const Picture& picture,
                                                                     const std::string& caption) {
-  try {
-    return std::make_unique<SplashWindow>(failures_, OwnerWindow(), picture, caption);
-  } catch (const Win32Error& error) {
-    SayNoSplash(error);
-    return std::make_unique<AbsentWindow>();
-  }
+  return std::make_unique<SplashWindow>(failures_, OwnerWindow(), picture, caption);
 }
 
 }  // namespace duviradi::win32

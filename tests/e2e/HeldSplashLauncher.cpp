@@ -60,19 +60,23 @@ class HeldSplash : public PictureWindow {
       : window_(std::move(window)), folder_(folder), appearances_(appearances), answer_(answer) {}
 
   void Show() override {
-    const bool appearing = !window_->IsVisible();
+    const bool appearing = !shown_;
     window_->Show();
-    if (appearing && window_->IsVisible()) HoldUntilLookedAt(folder_, ++appearances_, answer_);
+    shown_ = true;
+    if (appearing) HoldUntilLookedAt(folder_, ++appearances_, answer_);
   }
   void RepaintNow() override { window_->RepaintNow(); }
-  void Hide() override { window_->Hide(); }
-  bool IsVisible() const override { return window_->IsVisible(); }
+  void Hide() override {
+    window_->Hide();
+    shown_ = false;
+  }
 
  private:
   std::unique_ptr<PictureWindow> window_;
   const std::wstring& folder_;
   int& appearances_;
   WindowSystem* answer_;
+  bool shown_ = false;
 };
 
 class HeldSplashWindows : public WindowSystem {

@@ -296,7 +296,7 @@ class FakePictureWindow : public PictureWindow {
   void Show() override;
   void RepaintNow() override { windows_.events.push_back("splash repaint"); }
   void Hide() override;
-  bool IsVisible() const override { return visible_; }
+  bool IsVisible() const { return visible_; }
   std::string caption;
   int width = 0;  // of the picture it shows
   int height = 0;

@@ -3,6 +3,7 @@
 // Shows a dialog in this process while a robot thread waits for it, reads
 // it and presses a button, as a user would.
 
+#include <functional>
 #include <thread>
 
 #include "platform/Dialogs.h"
@@ -15,12 +16,17 @@ struct AnsweredDialog {
   DialogSeen seen;
 };
 
-inline AnsweredDialog ShowAndPress(Dialogs& dialogs, const Dialog& dialog, int press) {
+// `ready`, when given, says when the dialog has done what the test looks
+// for (its wait raised the idle notification, say): the button is pressed
+// only then, or once Windows would call the dialog not responding (5 s).
+inline AnsweredDialog ShowAndPress(Dialogs& dialogs, const Dialog& dialog, int press,
+                                   const std::function<bool()>& ready = {}) {
   AnsweredDialog answered;
-  std::thread robot([&answered, press] {
+  std::thread robot([&answered, press, &ready] {
     for (int i = 0; i < 200; ++i) {
       if (FindDialog(GetCurrentProcessId())) {
         Sleep(100);  // let it settle before reading
+        for (int waited = 0; ready && !ready() && waited < 5000; waited += 20) Sleep(20);
         if (auto settled = FindDialog(GetCurrentProcessId())) answered.seen = *settled;
         PressButton(answered.seen, press);
         return;

@@ -16,8 +16,6 @@ class DebugOutputTest : public ::testing::Test {
   DebugOutputTest() {
     fake.files.AddDirectory("C:\\work");
     fake.files.AddDirectory("C:\\logs");
-    // Asked for at the first line, as the launcher does.
-    output.UseLogFile([this] { return DebugLogFile(debug_log, fake.environment, launcher); });
   }
 
   // The launcher's arguments, read as the launcher reads them: its request
@@ -26,19 +24,20 @@ class DebugOutputTest : public ::testing::Test {
     fake.environment.command_line = "C:\\Tools\\Launcher\\startduviradi.exe " + arguments;
     DebugOutput unused(fake.files, fake.dialogs);
     const StringList list = SplitCommandLine(fake.environment.command_line);
-    debug_log =
+    const std::string debug_log =
         ReadLauncherOptions({list, [](const std::string&) { return false; }, [] { return std::string(); }, unused})
             .debug_log;
+    output.UseLogFile(DebugLogFile(debug_log, fake.environment, launcher));
   }
 
   FakePlatform fake;
-  std::string debug_log;
   std::vector<std::string> standard_output;
   LauncherPath launcher{fake.environment};
   DebugOutput output{fake.files, fake.dialogs, [this](const std::string& line) { standard_output.push_back(line); }};
 };
 
 TEST_F(DebugOutputTest, WithoutArgumentOrVariableNothingIsOpened) {
+  SetArguments("x");
   output.WriteDebugLine("%s is a file", "x");
   EXPECT_TRUE(fake.files.operations.empty());
   EXPECT_EQ(standard_output, (std::vector<std::string>{"x is a file\r\n"}));
@@ -46,8 +45,8 @@ TEST_F(DebugOutputTest, WithoutArgumentOrVariableNothingIsOpened) {
 
 TEST_F(DebugOutputTest, FirstLogArgumentChoosesAndLinesAreAppendedWithCrLf) {
   fake.files.AddFile("C:\\work\\launch.log", "earlier\r\n");
-  SetArguments("--debug-log=launch.log --debug-log=C:\\logs\\other.log");
   fake.environment.variables["startduviradi*_debuglog"] = "C:\\logs\\env.log";
+  SetArguments("--debug-log=launch.log --debug-log=C:\\logs\\other.log");
   output.WriteDebugLine("Adding \"%s\" as a parameter", "-r");
   output.WriteDebugLine({"a", "b", "c"});
   EXPECT_EQ(fake.files.Content("C:\\work\\launch.log"), "earlier\r\nAdding \"-r\" as a parameter\r\nabc\r\n");
@@ -55,9 +54,9 @@ TEST_F(DebugOutputTest, FirstLogArgumentChoosesAndLinesAreAppendedWithCrLf) {
 }
 
 TEST_F(DebugOutputTest, VariableNamedAfterTheLauncherChoosesWithoutArgument) {
-  SetArguments("--debug-log= --debug-log=C:\\logs\\ignored.log");
   fake.environment.module_file_name = "C:\\Tools\\my.launcher.exe";
   fake.environment.variables["my.launcher*_debuglog"] = "C:\\logs\\env.log";
+  SetArguments("--debug-log= --debug-log=C:\\logs\\ignored.log");
   output.WriteDebugLine("%s", "line");
   EXPECT_EQ(fake.files.Content("C:\\logs\\env.log"), "line\r\n");
   EXPECT_FALSE(fake.files.Has("C:\\logs\\ignored.log"));
@@ -93,7 +92,7 @@ TEST_F(DebugOutputTest, LinesWrittenBeforeTheFileIsKnownReachItFirst) {
   early.WriteDebugLine("%s", "one");
   early.WriteDebugLine({"tw", "o"});
   EXPECT_TRUE(fake.files.operations.empty());
-  early.UseLogFile([] { return std::optional<std::string>("C:\\logs\\x.log"); });
+  early.UseLogFile("C:\\logs\\x.log");
   early.WriteDebugLine("%s", "three");
   EXPECT_EQ(fake.files.Content("C:\\logs\\x.log"), "one\r\ntwo\r\nthree\r\n");
   EXPECT_TRUE(standard_output.empty());

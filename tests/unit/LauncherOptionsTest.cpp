@@ -23,7 +23,7 @@ class ReadLauncherOptionsTest : public ::testing::TestWithParam<OptionsCase> {
     fake.files.AddFile("C:\\work\\readme.txt");
     fake.files.AddFile("C:\\work\\-foo");
     fake.files.AddDirectory("C:\\Work");
-    debug_output.UseLogFile([] { return std::nullopt; });
+    debug_output.UseLogFile(std::nullopt);
   }
 
   FakePlatform fake;

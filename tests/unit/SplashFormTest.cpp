@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "splash/PictureScaling.h"
 #include "splash/Splash.h"
@@ -15,55 +18,80 @@ class SplashFormTest : public ::testing::Test {
  protected:
   SplashFormTest() { RegisterSplashResources(); }
   ~SplashFormTest() override { EXPECT_EQ(fake.windows.live_windows, 0); }
+  TSplashForm Form(bool wanted = true) {
+    return TSplashForm(
+        fake.windows, fake.pictures, fake.idle, [this](std::string_view line) { lines.emplace_back(line); }, wanted);
+  }
   FakePlatform fake;
+  std::vector<std::string> lines;
 };
 
-TEST_F(SplashFormTest, ConstructionLeavesItHiddenWithThePictureAndTheIdleHandlerFirst) {
+TEST_F(SplashFormTest, FirstShowMakesThePictureWindowWithItsIdleHandlerFirst) {
   std::optional<TSplashForm> splash;
   // A handler added before the splash existed: the splash goes in front of it.
   const int earlier = 0;
   bool splash_hidden_first = false;
   fake.idle.Add(
-      &earlier, [&] { splash_hidden_first = !splash->IsVisible(); }, false);
-  splash.emplace(fake.windows, fake.pictures, fake.idle);
-  EXPECT_FALSE(splash->IsVisible());
+      &earlier, [&] { splash_hidden_first = !fake.windows.SplashVisible(); }, false);
+  splash.emplace(fake.windows, fake.pictures, fake.idle, DebugLine(), true);
+  EXPECT_EQ(fake.windows.live_windows, 0) << "made before it is shown";
+  splash->Show();
+  ASSERT_NE(fake.windows.last_window, nullptr);
   EXPECT_EQ(fake.windows.last_window->width, 450);
   EXPECT_EQ(fake.windows.last_window->height, 300);
   EXPECT_EQ(fake.windows.last_window->caption, "Ferra IDE");
+  EXPECT_TRUE(fake.windows.SplashVisible());
 
   // In front: the splash hides before the earlier handler runs.
-  splash->Show();
   fake.idle.Notify();
   EXPECT_TRUE(splash_hidden_first);
   fake.idle.Remove(&earlier);
 }
 
 TEST_F(SplashFormTest, IdleHidesItUntilShownAgain) {
-  TSplashForm splash(fake.windows, fake.pictures, fake.idle);
+  TSplashForm splash = Form();
   splash.Show();
   fake.windows.ProcessMessages();
-  EXPECT_TRUE(splash.IsVisible());
+  EXPECT_TRUE(fake.windows.SplashVisible());
   fake.idle.Notify();
-  EXPECT_FALSE(splash.IsVisible());
+  EXPECT_FALSE(fake.windows.SplashVisible());
   fake.windows.ProcessMessages();
-  EXPECT_FALSE(splash.IsVisible());
+  EXPECT_FALSE(fake.windows.SplashVisible());
   splash.Show();
-  EXPECT_TRUE(splash.IsVisible());
+  EXPECT_TRUE(fake.windows.SplashVisible());
 }
 
-TEST_F(SplashFormTest, DestructionRemovesTheWindowAndTheHandler) {
-  std::optional<TSplashForm> splash(std::in_place, fake.windows, fake.pictures, fake.idle);
-  splash.reset();
+TEST_F(SplashFormTest, EndRemovesTheWindowAndTheHandlerAndShowMakesItAgain) {
+  TSplashForm splash = Form();
+  splash.Show();
+  splash.End();
   EXPECT_EQ(fake.windows.live_windows, 0);
   const std::vector<std::string> events = fake.events;
   fake.idle.Notify();
   EXPECT_EQ(fake.events, events);
+  splash.Show();
+  EXPECT_EQ(fake.windows.live_windows, 1);
+  EXPECT_TRUE(fake.windows.SplashVisible());
 }
 
-TEST_F(SplashFormTest, UndecodablePictureFailsConstructionAndLeavesNothing) {
-  fake.pictures.decode_fails = true;
-  EXPECT_THROW(TSplashForm(fake.windows, fake.pictures, fake.idle), std::runtime_error);
+TEST_F(SplashFormTest, UnwantedShowsNothingEver) {
+  TSplashForm splash = Form(false);
+  splash.Show();
+  splash.Show();
   EXPECT_EQ(fake.windows.live_windows, 0);
+  EXPECT_FALSE(fake.windows.SplashVisible());
+}
+
+TEST_F(SplashFormTest, UndecodablePictureIsSaidOnceAndLeavesNothing) {
+  fake.pictures.decode_fails = true;
+  TSplashForm splash = Form();
+  splash.Show();
+  EXPECT_EQ(fake.windows.live_windows, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("No splash: ", 0), 0u) << lines[0];
+  const std::vector<std::string> events = fake.events;
+  fake.idle.Notify();
+  EXPECT_EQ(fake.events, events) << "no idle handler left behind";
 }
 
 struct ScaleCase {

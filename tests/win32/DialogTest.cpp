@@ -143,7 +143,8 @@ TEST(DialogTest, WaitingDialogRaisesTheIdleNotification) {
       false);
   idle.Add(
       &second, [&] { order.push_back(2); }, true);
-  ShowAndPress(dialogs, {"Q", "text", DialogKind::kInformation, {{ModalResult::kOk, ""}}}, IDOK);
+  ShowAndPress(dialogs, {"Q", "text", DialogKind::kInformation, {{ModalResult::kOk, ""}}}, IDOK,
+               [&] { return idle_calls.load() > 0; });
   EXPECT_GT(idle_calls.load(), 0);
   ASSERT_GE(order.size(), 2u);
   EXPECT_EQ(order[0], 2);  // added in front

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 #include "platform/win32/Win32Application.h"
@@ -23,6 +24,7 @@ class SplashWindowTest : public ::testing::Test {
   std::optional<testkit::WindowSeen> Seen() const {
     return testkit::FindWindowOfClass(GetCurrentProcessId(), L"StartDuvirADI.Splash");
   }
+  bool Visible() const { return Seen().value_or(testkit::WindowSeen{}).visible; }
 
   IdleHandlers idle;
   CallbackFailures failures;
@@ -43,16 +45,15 @@ TEST_F(SplashWindowTest, DecodedPictureIsOpaqueAndOfTheRightSize) {
 }
 
 TEST_F(SplashWindowTest, StartsHiddenAndShowsCentredOnTop) {
-  splash.emplace(application, pictures, idle);
+  splash.emplace(application, pictures, idle, DebugLine(), true);
   auto seen = Seen();
-  ASSERT_TRUE(seen.has_value());
-  EXPECT_FALSE(seen->visible);
+  EXPECT_FALSE(seen.has_value()) << "made before it is shown";
 
   splash->Show();
-  splash->RepaintNow();
   // The window manager confirms the placement on its own time (a loaded
-  // machine takes longer): look as a user would, for up to a second.
-  for (int i = 0; i < 50; ++i) {
+  // machine takes longer): look as a user would, for as long as Windows
+  // gives a window before it calls it not responding.
+  for (int i = 0; i < 250; ++i) {
     application.ProcessMessages();
     seen = Seen();
     if (seen && seen->visible && seen->rect.left == 735 && seen->rect.top == 390) break;
@@ -72,20 +73,27 @@ TEST_F(SplashWindowTest, StartsHiddenAndShowsCentredOnTop) {
 }
 
 TEST_F(SplashWindowTest, WaitingDialogHidesItUntilShownAgain) {
-  splash.emplace(application, pictures, idle);
+  splash.emplace(application, pictures, idle, DebugLine(), true);
   splash->Show();
   application.ProcessMessages();
-  bool visible_during_dialog = true;
+  std::atomic<bool> visible_during_dialog = true;
+  std::atomic<bool> idle_seen = false;
   const int probe = 0;
   idle.Add(
-      &probe, [&] { visible_during_dialog = splash->IsVisible(); }, false);
-  testkit::ShowAndPress(dialogs, {"", "question", DialogKind::kInformation, {{ModalResult::kOk, ""}}}, IDOK);
+      &probe,
+      [&] {
+        visible_during_dialog = Visible();
+        idle_seen = true;
+      },
+      false);
+  testkit::ShowAndPress(dialogs, {"", "question", DialogKind::kInformation, {{ModalResult::kOk, ""}}}, IDOK,
+                        [&] { return idle_seen.load(); });
   idle.Remove(&probe);
   EXPECT_FALSE(visible_during_dialog);
   application.ProcessMessages();
-  EXPECT_FALSE(splash->IsVisible());
+  EXPECT_FALSE(Visible());
   splash->Show();
-  EXPECT_TRUE(splash->IsVisible());
+  EXPECT_TRUE(Visible());
 }
 
 // Whether `window` stands above `other` in the z-order.
@@ -99,7 +107,7 @@ bool Above(HWND window, HWND other) {
 // Another program's top-most window came up over the splash (a tool window,
 // an on-screen keyboard): showing the splash again brings it to the front.
 TEST_F(SplashWindowTest, ShowingItAgainRaisesItAboveLaterTopMostWindows) {
-  splash.emplace(application, pictures, idle);
+  splash.emplace(application, pictures, idle, DebugLine(), true);
   splash->Show();
   application.ProcessMessages();
   const auto seen = Seen();
@@ -110,9 +118,9 @@ TEST_F(SplashWindowTest, ShowingItAgainRaisesItAboveLaterTopMostWindows) {
   SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   application.ProcessMessages();
   // The window manager restacks on its own time (a loaded machine takes
-  // longer): look as a user would, for up to a second each time.
+  // longer): look as a user would, for up to 5 s each time.
   const auto settles_to = [&](bool above) {
-    for (int i = 0; i < 50 && Above(seen->window, other) != above; ++i) {
+    for (int i = 0; i < 250 && Above(seen->window, other) != above; ++i) {
       application.ProcessMessages();
       Sleep(20);
     }
@@ -127,7 +135,7 @@ TEST_F(SplashWindowTest, ShowingItAgainRaisesItAboveLaterTopMostWindows) {
 // Another program asking the application's hidden window to close (a
 // shutdown helper, a script) takes away neither it nor the splash it owns.
 TEST_F(SplashWindowTest, CloseRequestToTheHiddenOwnerClosesNothing) {
-  splash.emplace(application, pictures, idle);
+  splash.emplace(application, pictures, idle, DebugLine(), true);
   splash->Show();
   application.ProcessMessages();
   const HWND owner_window = application.OwnerWindow();
@@ -140,7 +148,8 @@ TEST_F(SplashWindowTest, CloseRequestToTheHiddenOwnerClosesNothing) {
 }
 
 TEST_F(SplashWindowTest, DestroyingItRemovesTheWindow) {
-  splash.emplace(application, pictures, idle);
+  splash.emplace(application, pictures, idle, DebugLine(), true);
+  splash->Show();
   ASSERT_TRUE(Seen().has_value());
   splash.reset();
   EXPECT_FALSE(Seen().has_value());
