@@ -12,7 +12,7 @@ class Environment {
   virtual ~Environment() = default;
   virtual std::string CommandLine() = 0;
   virtual std::optional<std::string> Variable(const std::string& name) = 0;
-  // Full path of the running executable; throws std::runtime_error when the
+  // Full path of the running executable; throws std::exception when the
   // system cannot tell it.
   virtual std::string ModuleFileName() = 0;
   virtual std::string CurrentDirectory() = 0;

@@ -13,7 +13,7 @@ class Pictures {
  public:
   virtual ~Pictures() = default;
   // Nothing when no decoder is registered for the extension; throws
-  // std::runtime_error when the bytes cannot be decoded.
+  // std::exception when the bytes cannot be decoded.
   virtual std::optional<Picture> DecodePicture(const std::string& extension, const std::string& bytes) = 0;
 };
 

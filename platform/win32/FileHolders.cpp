@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/win32/LibrarySearch.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
 
@@ -29,18 +30,13 @@ struct Question {
 
 constexpr UINT kListed = 8;
 
-template <class Function>
-Function Lookup(HMODULE library, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
 std::vector<FileHolder> Ask(const std::vector<std::wstring>& paths) {
   const UniqueLibrary library(LoadLibraryW(L"rstrtmgr.dll"));
   if (!library) return {};
-  const auto start = Lookup<RmStartSessionFunction>(library.Get(), "RmStartSession");
-  const auto end = Lookup<RmEndSessionFunction>(library.Get(), "RmEndSession");
-  const auto add = Lookup<RmRegisterResourcesFunction>(library.Get(), "RmRegisterResources");
-  const auto list = Lookup<RmGetListFunction>(library.Get(), "RmGetList");
+  const auto start = ProcAddress<RmStartSessionFunction>(library.Get(), "RmStartSession");
+  const auto end = ProcAddress<RmEndSessionFunction>(library.Get(), "RmEndSession");
+  const auto add = ProcAddress<RmRegisterResourcesFunction>(library.Get(), "RmRegisterResources");
+  const auto list = ProcAddress<RmGetListFunction>(library.Get(), "RmGetList");
   if (start == nullptr || end == nullptr || add == nullptr || list == nullptr) return {};
 
   DWORD session = 0;

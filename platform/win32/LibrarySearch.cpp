@@ -9,10 +9,7 @@ void LoadLibrariesFromTheSystemFolderOnly() {
   // brought the call still starts the launcher, only without this guard.
   using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
   const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-  const auto set_default = kernel32 != nullptr
-                               ? reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-                                     reinterpret_cast<void*>(GetProcAddress(kernel32, "SetDefaultDllDirectories")))
-                               : nullptr;
+  const auto set_default = ProcAddress<SetDefaultDllDirectoriesFunction>(kernel32, "SetDefaultDllDirectories");
   constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
   if (set_default != nullptr) set_default(kSearchSystem32);
 }

@@ -9,7 +9,7 @@ namespace duviradi::win32 {
 namespace {
 
 void Check(HRESULT result, const char* call) {
-  if (FAILED(result)) throw Win32Error(call, static_cast<DWORD>(result));
+  if (FAILED(result)) throw Win32Error(call, result);
 }
 
 }  // namespace
@@ -35,8 +35,7 @@ Picture DecodePng(IWICImagingFactory& factory, const std::string& bytes) {
   UINT width = 0;
   UINT height = 0;
   Check(converter->GetSize(&width, &height), "GetSize");
-  if (width > 16384 || height > 16384)
-    throw Win32Error("GetSize", static_cast<DWORD>(WINCODEC_ERR_IMAGESIZEOUTOFRANGE));
+  if (width > 16384 || height > 16384) throw Win32Error("GetSize", WINCODEC_ERR_IMAGESIZEOUTOFRANGE);
   Picture picture;
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(height);

@@ -56,9 +56,6 @@ void Win32Application::SetTitle(const std::string& title) {
   if (Window() != nullptr) SetWindowTextW(Window(), title_.c_str());
 }
 
-// The icon is loaded with the first dialog, which is the only window that
-// shows it: loading it connects the process to the display, which a start
-// with "--nsc" and no dialog never has to pay for.
 void Win32Application::ProcessMessages() { DispatchPendingMessages(failures_); }
 
 int Win32Application::ScreenDpi() {

@@ -17,7 +17,6 @@ class Win32Application : public WindowSystem, public BaseWindow<Win32Application
 
   void SetTitle(const std::string& title) override;
   void ProcessMessages() override;
-  // Nothing to end: the program runs no event loop of its own.
   int ScreenDpi() override;
   std::unique_ptr<PictureWindow> CreateSplashWindow(const Picture& picture, const std::string& caption) override;
 

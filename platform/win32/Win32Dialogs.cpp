@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/LibrarySearch.h"
 #include "platform/win32/Text.h"
 
 namespace duviradi::win32 {
@@ -116,9 +117,7 @@ ModalResult Win32Dialogs::Show(const Dialog& dialog) {
   // comctl32 is loaded on the first dialog only: most starts show none. The
   // manifest makes this the version-6 library, which has the task dialog.
   const UniqueLibrary& comctl32 = comctl32_.Get([] { return UniqueLibrary(LoadLibraryW(L"comctl32.dll")); });
-  const auto task_dialog = comctl32 ? reinterpret_cast<TaskDialogIndirectFunction>(reinterpret_cast<void*>(
-                                          GetProcAddress(comctl32.Get(), "TaskDialogIndirect")))
-                                    : nullptr;
+  const auto task_dialog = ProcAddress<TaskDialogIndirectFunction>(comctl32.Get(), "TaskDialogIndirect");
   int pressed = static_cast<int>(ModalResult::kCancel);
   if (task_dialog == nullptr || FAILED(task_dialog(&config, &pressed, nullptr, nullptr))) {
     // Without the task dialog, still tell the user; the answer counts as Cancel.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/win32/LibrarySearch.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32Error.h"
@@ -42,13 +43,13 @@ std::string ModuleFileNameFrom(std::size_t first_size) {
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     // The dialog that reports it shows the system's reason alone.
-    if (length == 0) throw Win32Error("GetModuleFileNameW", GetLastError(), Win32Error::Text::kSystemTextOnly);
+    if (length == 0) throw std::runtime_error(SystemErrorText(GetLastError()));
     if (length < path.size()) {
       path.resize(length);
       return Narrow(path);
     }
     if (path.size() >= 32768) {
-      throw Win32Error("GetModuleFileNameW", ERROR_INSUFFICIENT_BUFFER, Win32Error::Text::kSystemTextOnly);
+      throw std::runtime_error(SystemErrorText(ERROR_INSUFFICIENT_BUFFER));
     }
     path.resize(path.size() * 2);
   }
@@ -81,8 +82,7 @@ std::optional<std::string> Win32Environment::LocalAppDataFolder() {
   system_directory.resize(length);
   const UniqueLibrary shfolder(LoadLibraryW((system_directory + L"\\shfolder.dll").c_str()));
   if (!shfolder) return std::nullopt;
-  const auto get_folder_path =
-      reinterpret_cast<GetFolderPathW>(reinterpret_cast<void*>(GetProcAddress(shfolder.Get(), "SHGetFolderPathW")));
+  const auto get_folder_path = ProcAddress<GetFolderPathW>(shfolder.Get(), "SHGetFolderPathW");
   if (get_folder_path == nullptr) return std::nullopt;
   // The function's contract is a MAX_PATH buffer; the shell never returns more.
   wchar_t folder[MAX_PATH] = {};

@@ -1,7 +1,6 @@
 #pragma once
 
-// A failed Windows call, named: "CreateWindowExW failed: <system text>";
-// or, where the user is better served by the system's reason alone, just that.
+// A failed Windows call, named: "CreateWindowExW failed: <system text>".
 
 #include <stdexcept>
 #include <string>
@@ -12,8 +11,10 @@ namespace duviradi::win32 {
 
 class Win32Error : public std::runtime_error {
  public:
-  enum class Text { kNamingTheCall, kSystemTextOnly };
-  Win32Error(const char* call, DWORD code, Text text = Text::kNamingTheCall);
+  // A call that set the thread's last error `code`.
+  Win32Error(const char* call, DWORD code);
+  // A COM call that returned `result`.
+  Win32Error(const char* call, HRESULT result);
 };
 
 // Throws Win32Error with GetLastError() when `failed`.

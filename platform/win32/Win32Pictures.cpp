@@ -4,6 +4,7 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include "platform/win32/LibrarySearch.h"
 #include "platform/win32/PictureDecoder.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/Win32Error.h"
@@ -15,15 +16,10 @@ using CoInitializeExFunction = HRESULT(WINAPI*)(void*, DWORD);
 using CoUninitializeFunction = void(WINAPI*)();
 using CoCreateInstanceFunction = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
 
-template <class Function>
-Function Lookup(const UniqueLibrary& library, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library.Get(), name)));
-}
-
 }  // namespace
 
 Win32Pictures::~Win32Pictures() {
-  if (com_initialized_) Lookup<CoUninitializeFunction>(Ole32(), "CoUninitialize")();
+  if (com_initialized_) ProcAddress<CoUninitializeFunction>(Ole32().Get(), "CoUninitialize")();
 }
 
 const UniqueLibrary& Win32Pictures::Ole32() {
@@ -32,7 +28,7 @@ const UniqueLibrary& Win32Pictures::Ole32() {
     UniqueLibrary ole32(LoadLibraryW(L"ole32.dll"));
     if (!ole32) throw Win32Error("LoadLibraryW(ole32.dll)", GetLastError());
     // Without COM started, creating WIC's factory fails and says so.
-    const auto initialize = Lookup<CoInitializeExFunction>(ole32, "CoInitializeEx");
+    const auto initialize = ProcAddress<CoInitializeExFunction>(ole32.Get(), "CoInitializeEx");
     com_initialized_ = initialize != nullptr && SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
     return ole32;
   });
@@ -40,12 +36,12 @@ const UniqueLibrary& Win32Pictures::Ole32() {
 
 std::optional<Picture> Win32Pictures::DecodePicture(const std::string& extension, const std::string& bytes) {
   if (extension != "PNG") return std::nullopt;
-  const auto create_instance = Lookup<CoCreateInstanceFunction>(Ole32(), "CoCreateInstance");
+  const auto create_instance = ProcAddress<CoCreateInstanceFunction>(Ole32().Get(), "CoCreateInstance");
   if (create_instance == nullptr) throw Win32Error("GetProcAddress(CoCreateInstance)", ERROR_PROC_NOT_FOUND);
   Microsoft::WRL::ComPtr<IWICImagingFactory> factory;
   const HRESULT created =
       create_instance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
-  if (FAILED(created)) throw Win32Error("CoCreateInstance(WICImagingFactory)", static_cast<DWORD>(created));
+  if (FAILED(created)) throw Win32Error("CoCreateInstance(WICImagingFactory)", created);
   return DecodePng(*factory.Get(), bytes);
 }
 

@@ -38,14 +38,9 @@ std::unique_ptr<LauncherRig> Launcher(FakeFileSystem& files, FakeLocks& locks,
   return rig;
 }
 
-std::string ContentOrEmpty(FakeFileSystem& files, const std::string& path) {
-  return files.Has(path) ? files.Content(path) : "";
-}
-
 // current, previous, failed
 std::vector<std::string> Builds(FakeFileSystem& files) {
-  return {ContentOrEmpty(files, kDefaultExe), ContentOrEmpty(files, kDefaultPrevious),
-          ContentOrEmpty(files, kDefaultFailed)};
+  return {files.Content(kDefaultExe), files.Content(kDefaultPrevious), files.Content(kDefaultFailed)};
 }
 
 struct RoadCase {
@@ -351,7 +346,7 @@ TEST(BuildTrialTest, KillAtAnyStepOfTheSwapLeavesNoSilentCrash) {
     const bool asked = next->fake.dialogs.shown[0].caption == "New build failed";
     EXPECT_EQ(status, asked ? 0 : 1);
     // Once the new build was in place, it was on trial.
-    EXPECT_TRUE(asked || ContentOrEmpty(files, kDefaultExe) == "cur");
+    EXPECT_TRUE(asked || files.Content(kDefaultExe) == "cur");
     std::vector<std::string> builds = Builds(files);
     std::sort(builds.begin(), builds.end());
     EXPECT_EQ(builds, (std::vector<std::string>{"", "cur", "new"}));

@@ -32,11 +32,8 @@ class FailedBuildTest : public LauncherTest {
     fake.files.AddProgram(kDefaultExe, "cur");
     fake.processes.on_start = [this] { started.push_back(fake.files.Content(kDefaultExe)); };
   }
-  std::string ContentOrEmpty(const std::string& path) const {
-    return fake.files.Has(path) ? fake.files.Content(path) : "";
-  }
   std::vector<std::string> Builds() const {
-    return {ContentOrEmpty(kDefaultExe), ContentOrEmpty(kDefaultPrevious), ContentOrEmpty(kLauncherFailed)};
+    return {fake.files.Content(kDefaultExe), fake.files.Content(kDefaultPrevious), fake.files.Content(kLauncherFailed)};
   }
 
   std::vector<std::string> started;
@@ -373,8 +370,8 @@ TEST_F(FailedBuildTest, CommandLineTooLongIsReportedAsItIsAndMovesNothing) {
   ASSERT_EQ(fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(fake.dialogs.shown[0].caption, "Error");
   EXPECT_EQ(fake.dialogs.shown[0].text, "Can't start the DuvirADI executable \"" + kDefaultExe +
-                                                  "\"\rIts command line is 32767 characters long; Windows accepts at "
-                                                  "most 32766.");
+                                            "\"\rIts command line is 32767 characters long; Windows accepts at "
+                                            "most 32766.");
   EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
 }
 
@@ -613,7 +610,8 @@ TEST(FailedBuildRowsTest, PreviousBuildThatCannotBePutBackAfterAnotherLauncherTo
   EXPECT_EQ(rig.StartAndRun(), 1);
   EXPECT_TRUE(dealt_with);
   ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
-  EXPECT_EQ(rig.fake.dialogs.shown[0].text, "Can't rename \"" + kDefaultPrevious + "\" to \"" + kDefaultExe + "\"\rAccess is denied.");
+  EXPECT_EQ(rig.fake.dialogs.shown[0].text,
+            "Can't rename \"" + kDefaultPrevious + "\" to \"" + kDefaultExe + "\"\rAccess is denied.");
   EXPECT_TRUE(rig.fake.processes.runs.empty());
   EXPECT_EQ(files.Content(kDefaultPrevious), "old");
 }

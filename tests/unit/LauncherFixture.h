@@ -44,6 +44,10 @@ struct LauncherRig {
   LauncherRig() { RegisterSplashResources(); }
   // A second launcher of the same folders: files and named locks shared.
   LauncherRig(FakeFileSystem& files, FakeLocks& locks) : fake(files, locks) { RegisterSplashResources(); }
+  // Whatever happened, a launcher leaves no window behind.
+  ~LauncherRig() { EXPECT_EQ(fake.windows.live_windows, 0); }
+  LauncherRig(const LauncherRig&) = delete;
+  LauncherRig& operator=(const LauncherRig&) = delete;
 
   // The launcher's command line after its own path.
   void SetArguments(const std::string& text) {
@@ -91,10 +95,6 @@ struct LauncherRig {
   std::unique_ptr<LauncherWiring> wiring_;
 };
 
-class LauncherTest : public ::testing::Test, protected LauncherRig {
- protected:
-  // Whatever happened, the launcher leaves no window behind.
-  ~LauncherTest() override { EXPECT_EQ(fake.windows.live_windows, 0); }
-};
+class LauncherTest : public ::testing::Test, protected LauncherRig {};
 
 }  // namespace duviradi::testkit

@@ -29,9 +29,6 @@ class SwapPendingExecutableTest : public ::testing::TestWithParam<SwapCase> {
     if (current) fake.files.AddFile(kCurrent, "cur");
     if (previous) fake.files.AddFile(kPrevious, "old");
   }
-  std::string ContentOrEmpty(const std::string& path) const {
-    return fake.files.Has(path) ? fake.files.Content(path) : "";
-  }
 };
 
 TEST_P(SwapPendingExecutableTest, MovesThePendingBuildIntoPlace) {
@@ -41,8 +38,8 @@ TEST_P(SwapPendingExecutableTest, MovesThePendingBuildIntoPlace) {
   EXPECT_EQ(outcome.status, SwapStatus::kGoOn);
   EXPECT_EQ(outcome.put_in_place, c.pending);
   EXPECT_FALSE(c.pending && fake.files.Has(kPending));
-  EXPECT_EQ(ContentOrEmpty(kCurrent), c.current_after);
-  EXPECT_EQ(ContentOrEmpty(kPrevious), c.previous_after);
+  EXPECT_EQ(fake.files.Content(kCurrent), c.current_after);
+  EXPECT_EQ(fake.files.Content(kPrevious), c.previous_after);
   EXPECT_TRUE(fake.dialogs.shown.empty());
 }
 

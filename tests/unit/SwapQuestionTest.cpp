@@ -49,9 +49,6 @@ class SwapQuestionTest : public ::testing::Test {
     rig.fake.files.AddProgram(kDefaultExe, "cur");
     rig.fake.files.AddProgram(kDefaultPrevious, "old");
   }
-  static std::string ContentOrEmpty(LauncherRig& rig, const std::string& path) {
-    return rig.fake.files.Has(path) ? rig.fake.files.Content(path) : "";
-  }
 };
 
 TEST_F(SwapQuestionTest, EachAnswerStartsTheRightBuildAndLosesNone) {
@@ -90,9 +87,11 @@ TEST_F(SwapQuestionTest, EachAnswerStartsTheRightBuildAndLosesNone) {
           EXPECT_EQ(rig.fake.processes.runs[0].program, kDefaultExe);
         }
         const bool swapped = a.answer == ModalResult::kRetry;
-        EXPECT_EQ(ContentOrEmpty(rig, kDefaultExe), swapped ? "new" : "cur");
-        EXPECT_EQ(ContentOrEmpty(rig, kDefaultPending), swapped ? "" : "new");
-        EXPECT_EQ(ContentOrEmpty(rig, kDefaultPrevious), swapped ? "cur" : step.PreviousKept(kind.error) ? "old" : "");
+        EXPECT_EQ(rig.fake.files.Content(kDefaultExe), swapped ? "new" : "cur");
+        EXPECT_EQ(rig.fake.files.Content(kDefaultPending), swapped ? "" : "new");
+        EXPECT_EQ(rig.fake.files.Content(kDefaultPrevious), swapped                         ? "cur"
+                                                            : step.PreviousKept(kind.error) ? "old"
+                                                                                            : "");
         // Only a build put in place is on trial.
         EXPECT_EQ(rig.fake.files.Has(kDefaultTrial), swapped);
       }
@@ -127,8 +126,8 @@ TEST_F(SwapQuestionTest, BuildStartedInsteadIsNotOnTrial) {
     rig.StartAndRun();
     ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
     for (const Dialog& dialog : rig.fake.dialogs.shown) EXPECT_NE(dialog.caption, "New build failed");
-    EXPECT_EQ(ContentOrEmpty(rig, kDefaultExe), "cur");
-    EXPECT_EQ(ContentOrEmpty(rig, kDefaultPrevious), "old");
+    EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "cur");
+    EXPECT_EQ(rig.fake.files.Content(kDefaultPrevious), "old");
     EXPECT_FALSE(rig.fake.files.Has(kDefaultTrial));
     const std::string said = "Starting the build in place; \"" + kDefaultPending + "\" stays pending";
     EXPECT_EQ(rig.fake.files.Content("C:\\log.txt").find(said) != std::string::npos, !c.pending_removed_meanwhile);
@@ -141,15 +140,13 @@ TEST_F(SwapQuestionTest, TryAgainWhileStillHeldAsksAgain) {
   rig.fake.files.Lock(kDefaultExe, "Sharing violation.");
   rig.fake.dialogs.answers = {ModalResult::kRetry, ModalResult::kRetry, ModalResult::kIgnore};
   std::vector<std::size_t> pauses_before_asking;
-  rig.fake.dialogs.while_asking = [&](const Dialog&) {
-    pauses_before_asking.push_back(rig.fake.clock.sleeps.size());
-  };
+  rig.fake.dialogs.while_asking = [&](const Dialog&) { pauses_before_asking.push_back(rig.fake.clock.sleeps.size()); };
   EXPECT_EQ(rig.StartAndRun(), 0);
   // Each try is as patient as the first.
   const std::size_t n = kInUsePausesMs.size();
   EXPECT_EQ(pauses_before_asking, (std::vector<std::size_t>{n, 2 * n, 3 * n}));
-  EXPECT_EQ(ContentOrEmpty(rig, kDefaultExe), "cur");
-  EXPECT_EQ(ContentOrEmpty(rig, kDefaultPending), "new");
+  EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "cur");
+  EXPECT_EQ(rig.fake.files.Content(kDefaultPending), "new");
 }
 
 TEST_F(SwapQuestionTest, InUseIsWaitedOutAndNamesItsHoldersDeniedIsAskedSoonAndSaysSo) {
@@ -183,8 +180,8 @@ TEST_F(SwapQuestionTest, HeldForAMomentIsNoQuestion) {
     rig.fake.files.Lock(step.held, "Sharing violation.", FileError::kInUse, 2);
     EXPECT_EQ(rig.StartAndRun(), 0);
     EXPECT_TRUE(rig.fake.dialogs.shown.empty());
-    EXPECT_EQ(ContentOrEmpty(rig, kDefaultExe), "new");
-    EXPECT_EQ(ContentOrEmpty(rig, kDefaultPrevious), "cur");
+    EXPECT_EQ(rig.fake.files.Content(kDefaultExe), "new");
+    EXPECT_EQ(rig.fake.files.Content(kDefaultPrevious), "cur");
   }
 }
 
@@ -198,7 +195,7 @@ TEST_F(SwapQuestionTest, FailureThatLeftNoCurrentBuildIsReported) {
   ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
   ASSERT_EQ(rig.fake.dialogs.shown[0].buttons.size(), 1u);
   EXPECT_EQ(rig.fake.dialogs.shown[0].buttons[0].modal_result, ModalResult::kOk);
-  EXPECT_EQ(ContentOrEmpty(rig, kDefaultPending), "new");
+  EXPECT_EQ(rig.fake.files.Content(kDefaultPending), "new");
 }
 
 TEST_F(SwapQuestionTest, TheQuestionsKeysAreItsWordsInitials) {

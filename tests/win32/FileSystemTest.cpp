@@ -240,14 +240,14 @@ TEST(RegionalFormatsTest, WriteAMomentAsTheSystemDoesInTheUsersFormats) {
 namespace duviradi::win32 {
 namespace {
 
-// What an error dialog says of a failed call: the call and the system's
-// reason, or the reason alone where the call would mean nothing to the user.
-TEST(SystemErrorTextTest, FailedCallIsNamedBeforeTheSystemsReasonUnlessAskedNotTo) {
+// What an error dialog says of a failed call: the call, then the system's
+// reason, for an error code and a COM call's result alike.
+TEST(SystemErrorTextTest, FailedCallIsNamedBeforeTheSystemsReason) {
   EXPECT_EQ(std::string(Win32Error("CreateMutexW", ERROR_ACCESS_DENIED).what()),
             "CreateMutexW failed: " + SystemErrorText(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(
-      std::string(Win32Error("GetModuleFileNameW", ERROR_ACCESS_DENIED, Win32Error::Text::kSystemTextOnly).what()),
-      SystemErrorText(ERROR_ACCESS_DENIED));
+  const std::string com = Win32Error("CoCreateInstance", E_ACCESSDENIED).what();
+  EXPECT_EQ(com.rfind("CoCreateInstance failed: ", 0), 0u) << com;
+  EXPECT_GT(com.size(), std::string("CoCreateInstance failed: ").size()) << "the system's reason is missing";
 }
 
 TEST(SystemErrorTextTest, TheFilesPathFillsTheInsertAndNoOtherIsLeft) {
