@@ -27,10 +27,10 @@ BuildFolder::BuildFolder(std::string directory, FileSystem& files, Clock& clock,
     : directory_(std::move(directory)),
       executables_(IdeExecutables::In(directory_)),
       files_(files),
-      clock_(clock),
+      patient_(files, clock),
       locks_(locks),
       debug_line_(std::move(debug_line)),
-      trial_(directory_, files, clock, debug_line_) {}
+      trial_(directory_, files, patient_, debug_line_) {}
 
 std::unique_ptr<HeldLock> BuildFolder::Lock() {
   return locks_.Acquire(SwapLockNameFor(directory_, files_.FolderIdentity(directory_)));

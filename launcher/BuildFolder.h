@@ -15,6 +15,7 @@
 #include "base/DebugLine.h"
 #include "launcher/BuildTrial.h"
 #include "launcher/IdeExecutables.h"
+#include "launcher/PatientFiles.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Locks.h"
@@ -29,8 +30,10 @@ class BuildFolder {
   BuildFolder& operator=(const BuildFolder&) = delete;
 
   const IdeExecutables& Executables() const { return executables_; }
+  // The folder's files as the system has them: existence, identities, holders.
   FileSystem& Files() { return files_; }
-  Clock& Time() { return clock_; }
+  // The steps that change them, each waiting out what passes (PatientFiles).
+  PatientFiles& Patiently() { return patient_; }
   BuildTrial& Trial() { return trial_; }
 
   // Two launchers started together (Explorer opening several files) would
@@ -63,7 +66,7 @@ class BuildFolder {
   const std::string directory_;
   const IdeExecutables executables_;
   FileSystem& files_;
-  Clock& clock_;
+  PatientFiles patient_;
   Locks& locks_;
   DebugLine debug_line_;
   BuildTrial trial_;

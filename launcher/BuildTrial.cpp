@@ -2,7 +2,6 @@
 
 #include "base/Text.h"
 #include "base/WindowsPath.h"
-#include "launcher/PatientFiles.h"
 
 namespace duviradi {
 namespace {
@@ -15,8 +14,8 @@ constexpr std::size_t kRecordBytesAtMost = 4096;
 
 std::string TrialRecordIn(const std::string& directory) { return JoinPath(directory, "app/duviradi.trial"); }
 
-BuildTrial::BuildTrial(const std::string& directory, FileSystem& files, Clock& clock, DebugLine debug_line)
-    : record_(TrialRecordIn(directory)), files_(files), clock_(clock), debug_line_(std::move(debug_line)) {}
+BuildTrial::BuildTrial(const std::string& directory, FileSystem& files, PatientFiles& patient, DebugLine debug_line)
+    : record_(TrialRecordIn(directory)), files_(files), patient_(patient), debug_line_(std::move(debug_line)) {}
 
 void BuildTrial::Begin(const std::string& build) {
   // An earlier build's record goes first: its answers are not this build's.
@@ -35,7 +34,7 @@ void BuildTrial::Begin(const std::string& build) {
 std::optional<TrialRecord> BuildTrial::Read() {
   if (!files_.FileExists(record_)) return std::nullopt;
   FileHead head;
-  if (const FileResult read = PatientFiles(files_, clock_).ReadHead(record_, kRecordBytesAtMost, head); !read) {
+  if (const FileResult read = patient_.ReadHead(record_, kRecordBytesAtMost, head); !read) {
     debug_line_.Say("Can't read the trial record \"%s\": %s", {record_, read.text});
     return std::nullopt;
   }
@@ -70,7 +69,7 @@ void BuildTrial::NoteStop() {
 
 void BuildTrial::End() {
   if (!files_.FileExists(record_)) return;
-  if (const FileResult removed = PatientFiles(files_, clock_).Remove(record_); !removed) {
+  if (const FileResult removed = patient_.Remove(record_); !removed) {
     debug_line_.Say("Can't remove the trial record \"%s\": %s", {record_, removed.text});
   }
 }

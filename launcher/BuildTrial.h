@@ -22,7 +22,7 @@
 #include <string_view>
 
 #include "base/DebugLine.h"
-#include "platform/Clock.h"
+#include "launcher/PatientFiles.h"
 #include "platform/FileSystem.h"
 
 namespace duviradi {
@@ -35,7 +35,8 @@ struct TrialRecord {
 class BuildTrial {
  public:
   // The record of the build folder `directory`.
-  BuildTrial(const std::string& directory, FileSystem& files, Clock& clock, DebugLine debug_line);
+  // `patient`: the folder's file steps, which wait out a scanner's hold.
+  BuildTrial(const std::string& directory, FileSystem& files, PatientFiles& patient, DebugLine debug_line);
 
   // Before the build with identity `build` is put in place (under the
   // folder's lock): it is on trial from then on.
@@ -52,7 +53,7 @@ class BuildTrial {
  private:
   const std::string record_;
   FileSystem& files_;
-  Clock& clock_;
+  PatientFiles& patient_;
   DebugLine debug_line_;
 };
 

@@ -10,7 +10,7 @@ SwapStatus MendInterruptedStep(BuildFolder& folder, Dialogs& dialogs) {
   FileSystem& files = folder.Files();
   if (files.FileExists(current) || !files.FileExists(previous)) return SwapStatus::kGoOn;
   folder.Log().Say("No build under \"%s\": putting the previous build \"%s\" back", {current, previous});
-  if (const FileResult renamed = PatientFiles(files, folder.Time()).Rename(previous, current); !renamed) {
+  if (const FileResult renamed = folder.Patiently().Rename(previous, current); !renamed) {
     return ReportSwapFailure(dialogs, FormatText(kCantRename, {previous, current, renamed.text}));
   }
   // The build that worked before is not on trial; a record left by the

@@ -19,15 +19,15 @@ enum class PendingBuild {
 
 PendingBuild CheckPendingBuild(BuildFolder& folder, Dialogs& dialogs, FileResult& read) {
   const std::string& pending = folder.Executables().pending;
-  PatientFiles files(folder.Files(), folder.Time());
+  PatientFiles& patient = folder.Patiently();
   FileHead head;
-  read = files.ReadHead(pending, kProgramHeadBytes, head);
+  read = patient.ReadHead(pending, kProgramHeadBytes, head);
   // Headers the file places further on are read where they are: first the
   // file header, then the section table it announces.
   for (int reads = 0; read && reads < 2; ++reads) {
     const std::size_t needed = ProgramHeadersSize(head.bytes);
     if (needed <= head.bytes.size() || needed > head.size || needed > kProgramHeadBytesAtMost) break;
-    read = files.ReadHead(pending, needed, head);
+    read = patient.ReadHead(pending, needed, head);
   }
   if (!read) {
     // Unreadable for another reason than being held: the rename reports why.
@@ -37,8 +37,8 @@ PendingBuild CheckPendingBuild(BuildFolder& folder, Dialogs& dialogs, FileResult
   if (!problem) return PendingBuild::kProgram;
   const std::string set_aside = pending + ".incomplete";
   FileResult moved;
-  if (folder.Files().FileExists(set_aside)) moved = files.Remove(set_aside);
-  if (moved) moved = files.Rename(pending, set_aside);
+  if (folder.Files().FileExists(set_aside)) moved = patient.Remove(set_aside);
+  if (moved) moved = patient.Rename(pending, set_aside);
   const std::string outcome = moved ? FormatText("It was renamed to \"%s\".", {set_aside})
                                     : FormatText("It could not be renamed to \"%s\": %s", {set_aside, moved.text});
   ShowErrorDialog(dialogs, "New build not used",
@@ -56,7 +56,7 @@ struct Attempt {
 Attempt PutPendingInPlace(BuildFolder& folder, Dialogs& dialogs) {
   const auto& [pending, current, previous] = folder.Executables();
   FileSystem& files = folder.Files();
-  PatientFiles(files, folder.Time()).RemoveMovedAside(previous);
+  folder.Patiently().RemoveMovedAside(previous);
   FileResult read;
   switch (CheckPendingBuild(folder, dialogs, read)) {
     case PendingBuild::kSetAside:
