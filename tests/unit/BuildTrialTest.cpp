@@ -14,10 +14,6 @@ namespace {
 
 const std::string kDefaultFailed = kDefaultExe + ".failed";
 
-// Thrown from inside a file call or a question: the launcher stops where it
-// stands, as when it is killed.
-struct Killed {};
-
 // The folder as a launcher leaves it once it has put the new build in place
 // and before any run of it has lasted: "new" on trial, "cur" beside it.
 void LaySwappedFolder(FakeFileSystem& files) {
@@ -154,7 +150,7 @@ TEST(BuildTrialTest, RunThatLastedEndsTheTrialForEveryLauncher) {
   FakeLocks locks;
   LaySwappedFolder(files);
   const auto lasting = Launcher(files, locks, {0});
-  lasting->fake.processes.on_wait = [&] { lasting->fake.clock.ticks += kFreshBuildFailureMs - kStartPauseMs; };
+  lasting->RunsLast(kFreshBuildFailureMs);
   EXPECT_EQ(lasting->StartAndRun(), 0);
   EXPECT_FALSE(files.Has(kDefaultTrial));
   // Gone without a word: nothing failed.
@@ -273,8 +269,7 @@ TEST(BuildTrialTest, RecordHeldForGoodBlocksNothingAndIsSaid) {
     } else {
       rig->fake.processes.on_start = hold;
     }
-    const std::uint32_t waited = c.lifetime_ms > kStartPauseMs ? c.lifetime_ms - kStartPauseMs : 0;
-    rig->fake.processes.on_wait = [&] { rig->fake.clock.ticks += waited; };
+    rig->RunsLast(c.lifetime_ms);
     EXPECT_EQ(rig->StartAndRun(), c.lifetime_ms == 0 ? 1 : 0);
     files.before_call = nullptr;
     EXPECT_NE(files.Content("C:\\log.txt").find(std::string(c.said) + "\r\n"), std::string::npos);
@@ -310,17 +305,7 @@ std::size_t SwapKilledBefore(FakeFileSystem& files, FakeLocks& locks, std::optio
   files.AddProgram(kDefaultPending, "new");
   files.AddProgram(kDefaultExe, "cur");
   const auto first = Launcher(files, locks, {0});
-  std::size_t calls = 0;
-  files.before_call = [&](const std::string&, const std::string&) {
-    if (kill_before && calls == *kill_before) throw Killed{};
-    ++calls;
-  };
-  try {
-    first->StartAndRun();
-  } catch (const Killed&) {
-  }
-  files.before_call = nullptr;
-  return calls;
+  return RunKilledBefore(*first, kill_before);
 }
 
 // The swapping launcher killed before any step of its swap, the record's

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -113,9 +111,7 @@ TEST(FailedBuildRowsTest, OtherEndsOfTheNewBuildAskNothing) {
     LauncherRig rig;
     LayNewBuildBesideTheWorkingOne(rig);
     rig.fake.processes.exit_statuses = {c.status};
-    // The launcher's own 2 s pause after the start counts towards the lifetime.
-    const std::uint32_t waited = c.lifetime_ms > kStartPauseMs ? c.lifetime_ms - kStartPauseMs : 0;
-    rig.fake.processes.on_wait = [&rig, waited] { rig.fake.clock.ticks += waited; };
+    rig.RunsLast(c.lifetime_ms);
     EXPECT_EQ(rig.StartAndRun(), 0);
     EXPECT_TRUE(rig.fake.dialogs.shown.empty());
     EXPECT_EQ(rig.fake.processes.runs.size(), 1u);
@@ -195,7 +191,7 @@ TEST(FailedBuildRowsTest, CommonStatusesAreSaidInWords) {
 
 TEST_F(FailedBuildTest, EarlyCrashJustBeforeTenSecondsStillAsks) {
   fake.processes.exit_statuses = {0xFFFFFFFFu};
-  fake.processes.on_wait = [this] { fake.clock.ticks += kFreshBuildFailureMs - kStartPauseMs - 1; };
+  RunsLast(kFreshBuildFailureMs - 1);
   fake.dialogs.answers = {ModalResult::kNo};
   EXPECT_EQ(StartAndRun(), 1);
   ASSERT_EQ(fake.dialogs.shown.size(), 1u);
@@ -410,39 +406,27 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
   // once both wait for it. Each IDE crashes as it starts, and the answer to
   // the question comes once the other two wait for it (for the folder), as
   // on a desktop where the user reads the question for a moment.
-  std::mutex mutex;
-  std::condition_variable changed;
+  Rendezvous meeting;
   int waiting = 0;
   int starts = 0;
   std::vector<std::vector<std::string>> started(3);
   for (std::size_t i = 0; i < 3; ++i) {
     rigs[i]->fake.processes.on_start = [&, i] {
       started[i].push_back(files.Content(kDefaultExe));
-      std::unique_lock<std::mutex> lock(mutex);
-      ++starts;
-      changed.notify_all();
-      changed.wait(lock, [&] { return starts >= 3; });
+      meeting.NoteAndWaitUntil([&] { ++starts; }, [&] { return starts >= 3; });
     };
   }
   for (auto& rig : rigs) {
-    rig->fake.dialogs.while_asking = [&](const Dialog&) {
-      std::unique_lock<std::mutex> lock(mutex);
-      changed.wait(lock, [&] { return waiting >= 4; });
-    };
+    rig->fake.dialogs.while_asking = [&](const Dialog&) { meeting.WaitUntil([&] { return waiting >= 4; }); };
   }
-  locks.on_wait = [&](const std::string&) {
-    const std::lock_guard<std::mutex> lock(mutex);
-    ++waiting;
-    changed.notify_all();
-  };
+  locks.on_wait = [&](const std::string&) { meeting.Note([&] { ++waiting; }); };
   std::vector<int> statuses(3, -1);
   std::vector<std::thread> others;
   const auto first_thread = std::this_thread::get_id();
   files.before_call = [&](const std::string& call, const std::string&) {
     if (call != "rename" || std::this_thread::get_id() != first_thread || !others.empty()) return;
     for (std::size_t i = 1; i < 3; ++i) others.emplace_back([&, i] { statuses[i] = rigs[i]->StartAndRun(); });
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return waiting >= 2; });
+    meeting.WaitUntil([&] { return waiting >= 2; });
   };
   statuses[0] = rigs[0]->StartAndRun();
   for (std::thread& other : others) other.join();
@@ -511,8 +495,7 @@ TEST(FailedBuildRowsTest, SwappingLauncherThatComesLastStartsTheBuildPutBack) {
   other.fake.processes.exit_status_of = crash_new;
   other.fake.dialogs.answers = {ModalResult::kYes};
 
-  std::mutex mutex;
-  std::condition_variable changed;
+  Rendezvous meeting;
   bool other_asks = false;
   int waiting = 0;
   std::thread other_thread;
@@ -524,20 +507,12 @@ TEST(FailedBuildRowsTest, SwappingLauncherThatComesLastStartsTheBuildPutBack) {
     started.push_back(files.Content(kDefaultExe));
     if (other_thread.joinable()) return;
     other_thread = std::thread([&] { other_status = other.StartAndRun(); });
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return other_asks; });
+    meeting.WaitUntil([&] { return other_asks; });
   };
   other.fake.dialogs.while_asking = [&](const Dialog&) {
-    std::unique_lock<std::mutex> lock(mutex);
-    other_asks = true;
-    changed.notify_all();
-    changed.wait(lock, [&] { return waiting >= 1; });
+    meeting.NoteAndWaitUntil([&] { other_asks = true; }, [&] { return waiting >= 1; });
   };
-  locks.on_wait = [&](const std::string&) {
-    const std::lock_guard<std::mutex> lock(mutex);
-    ++waiting;
-    changed.notify_all();
-  };
+  locks.on_wait = [&](const std::string&) { meeting.Note([&] { ++waiting; }); };
   const int status = swapping.StartAndRun();
   other_thread.join();
 

@@ -12,10 +12,6 @@ namespace {
 
 const std::string kDefaultFailed = kDefaultExe + ".failed";
 
-// Thrown from inside a file call: the launcher stops where it stands, its
-// steps after that one never happen.
-struct Killed {};
-
 struct Interruption {
   const char* name;
   std::deque<std::optional<std::uint32_t>> statuses;  // of the first launcher's IDE runs
@@ -37,17 +33,7 @@ std::size_t RunFirstLauncher(FakeFileSystem& files, FakeLocks& locks, const Inte
   rig.SetArguments("--nsc");
   rig.fake.processes.exit_statuses = c.statuses;
   rig.fake.dialogs.answers = c.answers;
-  std::size_t calls = 0;
-  files.before_call = [&](const std::string&, const std::string&) {
-    if (kill_before && calls == *kill_before) throw Killed{};
-    ++calls;
-  };
-  try {
-    rig.StartAndRun();
-  } catch (const Killed&) {
-  }
-  files.before_call = nullptr;
-  return calls;
+  return RunKilledBefore(rig, kill_before);
 }
 
 class InterruptedSwapTest : public ::testing::TestWithParam<Interruption> {};

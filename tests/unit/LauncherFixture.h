@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,13 @@ struct LauncherRig {
     return SwapPendingBuild(folder, fake.dialogs).status;
   }
 
+  // Every run of the IDE lasts `lifetime_ms` from its start, the
+  // launcher's own 2 s pause after the start included.
+  void RunsLast(std::uint32_t lifetime_ms) {
+    const std::uint32_t waited = lifetime_ms > kStartPauseMs ? lifetime_ms - kStartPauseMs : 0;
+    fake.processes.on_wait = [this, waited] { fake.clock.ticks += waited; };
+  }
+
   std::vector<std::string> StartedCommandLines() const {
     std::vector<std::string> lines;
     for (const auto& run : fake.processes.runs) lines.push_back(run.command_line);
@@ -96,5 +105,55 @@ struct LauncherRig {
 };
 
 class LauncherTest : public ::testing::Test, protected LauncherRig {};
+
+// Launchers of one test on threads of their own, meeting: each notes what
+// it reached and waits until what it needs has been reached.
+class Rendezvous {
+ public:
+  template <class Change>
+  void Note(Change change) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    change();
+    changed_.notify_all();
+  }
+  template <class Reached>
+  void WaitUntil(Reached reached) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, reached);
+  }
+  // Notes the change, then waits, without letting go in between.
+  template <class Change, class Reached>
+  void NoteAndWaitUntil(Change change, Reached reached) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    change();
+    changed_.notify_all();
+    changed_.wait(lock, reached);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
+// Thrown from inside a seam's call: the launcher stops where it stands, as
+// when it is killed; its steps after that one never happen.
+struct Killed {};
+
+// Runs the rig's launcher on its files; `kill_before` (when set) kills it
+// before that call of the file seam. How many calls it made, in all.
+inline std::size_t RunKilledBefore(LauncherRig& rig, std::optional<std::size_t> kill_before) {
+  FakeFileSystem& files = rig.fake.files;
+  std::size_t calls = 0;
+  files.before_call = [&](const std::string&, const std::string&) {
+    if (kill_before && calls == *kill_before) throw Killed{};
+    ++calls;
+  };
+  try {
+    rig.StartAndRun();
+  } catch (const Killed&) {
+  }
+  files.before_call = nullptr;
+  return calls;
+}
 
 }  // namespace duviradi::testkit

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "tests/unit/LauncherFixture.h"
@@ -78,15 +76,10 @@ TEST_P(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
     LauncherRig first(files, locks);
     LauncherRig second(files, locks);
 
-    std::mutex mutex;
-    std::condition_variable changed;
+    Rendezvous meeting;
     bool second_paused_or_done = false;
     const auto first_thread = std::this_thread::get_id();
-    const auto report = [&] {
-      const std::lock_guard<std::mutex> lock(mutex);
-      second_paused_or_done = true;
-      changed.notify_all();
-    };
+    const auto report = [&] { meeting.Note([&] { second_paused_or_done = true; }); };
     locks.on_wait = [&](const std::string&) {
       if (std::this_thread::get_id() != first_thread) report();
     };
@@ -99,8 +92,7 @@ TEST_P(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
         second_outcome = RunLauncher(second, files);
         report();
       });
-      std::unique_lock<std::mutex> lock(mutex);
-      changed.wait(lock, [&] { return second_paused_or_done; });
+      meeting.WaitUntil([&] { return second_paused_or_done; });
     };
     const Outcome first_outcome = RunLauncher(first, files);
     if (!second_thread.joinable()) {  // after the first's last call: plainly one after the other
@@ -121,15 +113,18 @@ TEST_P(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
     EXPECT_FALSE(files.Has(kDefaultPending));
     EXPECT_EQ(files.Has(kDefaultPending + ".incomplete"), !whole);
     EXPECT_EQ(files.Content(kDefaultPending + ".incomplete"), whole ? "" : kBroken);
-    EXPECT_EQ(std::count(files.operations.begin(), files.operations.end(),
-                         "rename " + kDefaultPending + " -> " + (whole ? kDefaultExe : kDefaultPending + ".incomplete")),
-              1);
+    EXPECT_EQ(
+        std::count(files.operations.begin(), files.operations.end(),
+                   "rename " + kDefaultPending + " -> " + (whole ? kDefaultExe : kDefaultPending + ".incomplete")),
+        1);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, SwapInterleavingTest,
                          ::testing::Values(PendingKind{"WholeBuild", true}, PendingKind{"BrokenBuild", false}),
-                         [](const ::testing::TestParamInfo<PendingKind>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PendingKind>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace duviradi::testkit
