@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,19 @@ TEST_F(SplashFormTest, EndRemovesTheWindowAndTheHandlerAndShowMakesItAgain) {
   splash.Show();
   EXPECT_EQ(fake.windows.live_windows, 1);
   EXPECT_TRUE(fake.windows.SplashVisible());
+}
+
+// The form goes at the end of a run while dialogs may still come (a
+// failure reported at the program's edge): no handler of it may be left to
+// run then. Under AddressSanitizer a handler left behind reads freed memory.
+TEST_F(SplashFormTest, EndedAndGoneLeavesNoIdleHandlerBehind) {
+  auto splash = std::make_unique<TSplashForm>(fake.windows, fake.pictures, fake.idle, DebugLine(), true);
+  splash->Show();
+  splash->End();
+  splash.reset();
+  const std::vector<std::string> events = fake.events;
+  fake.idle.Notify();
+  EXPECT_EQ(fake.events, events);
 }
 
 TEST_F(SplashFormTest, UnwantedShowsNothingEver) {
