@@ -271,8 +271,9 @@ std::vector<IdeRun> Sandbox::ReadRecord() const {
 
 LauncherResult Sandbox::Run(const std::string& arguments, const DialogAnswer& answer, const RunOptions& options) {
   const RunEnvironment environment(*this, options.environment);
-  const StartedLauncher launcher = StartLauncher(*this, arguments, options);
   LauncherResult result;
+  result.launched_tick = GetTickCount();
+  const StartedLauncher launcher = StartLauncher(*this, arguments, options);
   WatchUntilEnd(launcher.process.Get(), launcher.id, answer, options, result);
   result.exit_code = ExitCodeOf(launcher.process);
   result.runs = ReadRecord();

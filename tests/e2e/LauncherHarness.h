@@ -36,6 +36,7 @@ struct SplashSample {
 };
 
 struct LauncherResult {
+  std::uint32_t launched_tick = 0;  // just before the launcher's process was created
   std::uint32_t exit_code = 0;
   bool timed_out = false;
   bool killed = false;  // by RunOptions::kill_when

@@ -33,10 +33,11 @@ TEST_F(SplashE2eTest, StandsCentredOnTopFromBeforeTheStartUntilTheIdeHasHadItsTi
   EXPECT_LT(std::int64_t{shown.tick}, ide_started) << "shown before the IDE started";
   const SplashSample& gone = result.splash.back();
   EXPECT_FALSE(gone.visible);
-  // The launcher's 2 s for the IDE to load lie between the splash's
-  // appearance and its going, however slowly the machine starts programs:
-  // a splash that goes as the IDE starts fails.
-  EXPECT_GE(std::int64_t{gone.tick} - shown.tick, 2000);
+  // The launcher's 2 s for the IDE to load lie between its own start and
+  // the splash's going, however slowly the machine starts programs and
+  // however late this test looks: a splash that goes as the IDE starts
+  // fails wherever the launcher reaches the start within 2 s.
+  EXPECT_GE(std::int64_t{gone.tick} - result.launched_tick, 2000);
   // ... and it goes while the IDE still runs: 2 s after the start, with
   // the span after which Windows calls a program not responding to spare.
   static_assert(kIdeRunMs >= 2000 + kNotRespondingMs);
