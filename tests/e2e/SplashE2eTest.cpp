@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "tests/e2e/E2eFixture.h"
 #include "tests/support/TimingRoom.h"
 
@@ -19,7 +21,23 @@ TEST_F(SplashE2eTest, StandsCentredOnTopFromBeforeTheStartUntilTheIdeHasHadItsTi
   // The IDE runs 7 s: a splash that stays until it ends fails.
   constexpr std::int64_t kIdeRunMs = 7000;
   sandbox.Script({"0 sleep 7000"});
-  const LauncherResult result = sandbox.Run("");
+  // The launcher held where its splash has just appeared: no IDE may have
+  // started by then, however late this test looks.
+  sandbox.InstallLauncher("", DUVIRADI_HELD_SPLASH_EXE);
+  sandbox.MakeDirectory("hold");
+  RunOptions options;
+  options.environment = {{"DUVIRADI_SPLASH_HOLD", sandbox.Path("hold")}};
+  bool ide_ran_before_the_splash = true;
+  std::thread look([&] {
+    for (const DWORD began = GetTickCount(); !sandbox.Exists("hold\\shown-1") && GetTickCount() - began < 60000;) {
+      Sleep(10);
+    }
+    ide_ran_before_the_splash = !sandbox.ReadRecord().empty();
+    sandbox.WriteFile("hold\\go-1", "");
+  });
+  const LauncherResult result = sandbox.Run("", {}, options);
+  look.join();
+  EXPECT_FALSE(ide_ran_before_the_splash) << "the IDE started before the splash was shown";
   ASSERT_EQ(result.runs.size(), 1u);
   ASSERT_GE(result.splash.size(), 2u);
   const SplashSample& shown = result.splash.front();
@@ -30,7 +48,6 @@ TEST_F(SplashE2eTest, StandsCentredOnTopFromBeforeTheStartUntilTheIdeHasHadItsTi
   EXPECT_EQ(shown.window.rect.right - shown.window.rect.left, 450);
   EXPECT_EQ(shown.window.rect.bottom - shown.window.rect.top, 300);
   const std::int64_t ide_started = result.runs[0].start_tick;
-  EXPECT_LT(std::int64_t{shown.tick}, ide_started) << "shown before the IDE started";
   const SplashSample& gone = result.splash.back();
   EXPECT_FALSE(gone.visible);
   // The launcher's 2 s for the IDE to load lie between its own start and
@@ -51,7 +68,9 @@ TEST_F(SplashE2eTest, RestartOptionPausesWithTheSplashStanding) {
   ASSERT_EQ(result.runs.size(), 1u);
   ASSERT_FALSE(result.splash.empty());
   EXPECT_TRUE(result.splash.front().visible);
-  EXPECT_GE(std::int64_t{result.runs[0].start_tick} - result.splash.front().tick, 2500);
+  // The pause lies between the launcher's start and the IDE's, however late
+  // this test first sees the splash.
+  EXPECT_GE(std::int64_t{result.runs[0].start_tick} - result.launched_tick, 2500);
   EXPECT_EQ(result.CommandLines(), (std::vector<std::string>{DefaultExe() + kFlags + " -r  --debug-log="}));
 }
 
