@@ -90,6 +90,10 @@ RunOutcome TCorvaneManager::RunIde(const std::string& executable, const std::str
 std::optional<RunOutcome> TCorvaneManager::RunOnTrial(BuildFolder& folder, const std::string& command_line,
                                                       TSplashForm& splash) {
   const std::string& executable = folder.Executables().current;
+  FileSystem& files = folder.Files();
+  // Which file runs: another launcher may answer the question about it
+  // while it runs, and put the previous build in its place.
+  const std::optional<std::string> ran = files.FileIdentity(executable);
   const RunOutcome run = RunIde(executable, command_line, splash);
   const RunVerdict verdict = JudgeRun(run);
   if (verdict.kind == RunVerdict::Kind::kProven) folder.RunLasted();
@@ -97,7 +101,17 @@ std::optional<RunOutcome> TCorvaneManager::RunOnTrial(BuildFolder& folder, const
   // Whoever started the build on trial, the same question: the folder says
   // which build is on trial, not the launcher that swapped it in.
   const BuildFolder::TrialNow trial = folder.TakeTrial();
-  if (!trial.on_trial) return run;
+  if (!trial.on_trial) {
+    // The question about it was answered meanwhile and another build stands
+    // in its place (the previous one, put back): that one starts, instead
+    // of a report about a build that is gone.
+    if (ran && files.FileExists(executable) && files.FileIdentity(executable) != ran) {
+      folder.Log().Say("Another build stands under \"%s\" now: starting it", {executable});
+      splash.Show();
+      return RunIde(executable, command_line, splash);
+    }
+    return run;
+  }
   // The previous build is one click away; questions about one folder come one at a time.
   switch (OfferPreviousBuild(folder, platform_.dialogs, verdict.what_happened, trial)) {
     case Fallback::kStop:
