@@ -100,17 +100,13 @@ std::optional<RunOutcome> TCorvaneManager::RunOnTrial(BuildFolder& folder, const
   if (verdict.kind != RunVerdict::Kind::kFailedEarly) return run;
   // Whoever started the build on trial, the same question: the folder says
   // which build is on trial, not the launcher that swapped it in.
-  const BuildFolder::TrialNow trial = folder.TakeTrial();
+  BuildFolder::TrialNow trial = folder.TakeTrial();
   if (!trial.on_trial) {
-    // The question about it was answered meanwhile and another build stands
-    // in its place (the previous one, put back): that one starts, instead
-    // of a report about a build that is gone.
-    if (ran && files.FileExists(executable) && files.FileIdentity(executable) != ran) {
-      folder.Log().Say("Another build stands under \"%s\" now: starting it", {executable});
-      splash.Show();
-      return RunIde(executable, command_line, splash);
-    }
-    return run;
+    if (!ran || files.FileIdentity(executable) == ran) return run;
+    // The build that ran is no longer in place: another launcher's answer
+    // about it came (or is coming) while it ran. That answer serves this
+    // launcher too, as if it had waited for it.
+    trial = {true, ran, 0};
   }
   // The previous build is one click away; questions about one folder come one at a time.
   switch (OfferPreviousBuild(folder, platform_.dialogs, verdict.what_happened, trial)) {

@@ -42,28 +42,33 @@ std::vector<std::string> Builds(FakeFileSystem& files) {
 
 // Three launchers against a build that crashes at once: one of them asks,
 // and the user's "Start previous" puts the working build back while another
-// launcher's run of the new build is still ending. That launcher starts the
-// build in place now, as if it had waited for the answer, with no report
+// launcher's run of the new build is still ending: done, or halfway (the
+// new build set aside, the working one not back yet). That launcher starts
+// the working build, as if it had waited for the answer, with no report
 // about a build that is no longer there.
-TEST(BuildTrialTest, CrashOfABuildPutAsideMeanwhileStartsTheBuildInPlace) {
-  FakeFileSystem files;
-  FakeLocks locks;
-  LaySwappedFolder(files);
-  const auto late = Launcher(files, locks, {0xC0000005u, 0});
-  std::vector<std::string> started;
-  late->fake.processes.on_start = [&] { started.push_back(files.Content(kDefaultExe)); };
-  bool answered = false;
-  late->fake.processes.on_wait = [&] {
-    if (std::exchange(answered, true)) return;
-    // Another launcher's "Start previous", while this run ends.
-    files.RenameFile(kDefaultExe, kDefaultFailed);
-    files.RenameFile(kDefaultPrevious, kDefaultExe);
-    files.RemoveFile(kDefaultTrial);
-  };
-  EXPECT_EQ(late->StartAndRun(), 0);
-  EXPECT_TRUE(late->fake.dialogs.shown.empty()) << late->fake.dialogs.shown[0].text;
-  EXPECT_EQ(started, (std::vector<std::string>{"new", "cur"}));
-  EXPECT_EQ(Builds(files), (std::vector<std::string>{"cur", "", "new"}));
+TEST(BuildTrialTest, CrashOfABuildPutAsideMeanwhileStartsTheWorkingBuild) {
+  for (const bool halfway : {false, true}) {
+    SCOPED_TRACE(halfway ? "halfway" : "done");
+    FakeFileSystem files;
+    FakeLocks locks;
+    LaySwappedFolder(files);
+    const auto late = Launcher(files, locks, {0xC0000005u, 0});
+    std::vector<std::string> started;
+    late->fake.processes.on_start = [&] { started.push_back(files.Content(kDefaultExe)); };
+    bool answered = false;
+    late->fake.processes.on_wait = [&] {
+      if (std::exchange(answered, true)) return;
+      // Another launcher's "Start previous", while this run ends.
+      files.RenameFile(kDefaultExe, kDefaultFailed);
+      if (halfway) return;
+      files.RenameFile(kDefaultPrevious, kDefaultExe);
+      files.RemoveFile(kDefaultTrial);
+    };
+    EXPECT_EQ(late->StartAndRun(), 0);
+    EXPECT_TRUE(late->fake.dialogs.shown.empty()) << late->fake.dialogs.shown[0].text;
+    EXPECT_EQ(started, (std::vector<std::string>{"new", "cur"}));
+    EXPECT_EQ(Builds(files), (std::vector<std::string>{"cur", "", "new"}));
+  }
 }
 
 struct RoadCase {
