@@ -138,8 +138,14 @@ TEST_F(SwapE2eTest, KilledAtTheSwapQuestionLeavesEveryBuildForTheNextStart) {
   auto holder = std::make_unique<FileHolder>(sandbox.Path(kCurrent));
   ASSERT_TRUE(holder->Holding());
   RunOptions options;
-  // Only the launcher under test shows dialogs here.
-  options.kill_when = [] { return FindWindowW(L"#32770", L"Error") != nullptr; };
+  // Its own question: launchers of other tests run beside this one.
+  options.kill_when = [launcher = sandbox.Path("startduviradi.exe")] {
+    for (HWND dialog = FindWindowExW(nullptr, nullptr, L"#32770", L"Error"); dialog != nullptr;
+         dialog = FindWindowExW(nullptr, dialog, L"#32770", L"Error")) {
+      if (IsWindowOfProgram(dialog, launcher)) return true;
+    }
+    return false;
+  };
   const LauncherResult killed = sandbox.Run("--nsc", {}, options);
   ASSERT_TRUE(killed.killed);
   EXPECT_TRUE(killed.runs.empty());
