@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -155,17 +156,22 @@ TEST(DialogTest, WaitingDialogRaisesTheIdleNotification) {
 }
 
 // Reads and answers the dialogs of this process one after another, as a user
-// would, until `count` have been answered or none comes.
-std::vector<testkit::DialogSeen> AnswerDialogs(int count) {
+// would, until `count` have been answered or none comes for a minute. The
+// first is answered only once `ready` says it has done what the test looks
+// for, or once Windows would call it not responding (5 s).
+std::vector<testkit::DialogSeen> AnswerDialogs(int count, const std::function<bool()>& ready) {
   std::vector<testkit::DialogSeen> answered;
   HWND last = nullptr;
-  for (int i = 0; i < 400 && static_cast<int>(answered.size()) < count; ++i) {
+  ULONGLONG last_change = GetTickCount64();
+  while (static_cast<int>(answered.size()) < count && GetTickCount64() - last_change < 60000) {
     const auto seen = testkit::FindDialog(GetCurrentProcessId());
     if (seen && seen->window != last) {
       Sleep(100);  // let it settle before reading
+      for (int waited = 0; answered.empty() && !ready() && waited < 5000; waited += 20) Sleep(20);
       if (auto settled = testkit::FindDialog(GetCurrentProcessId())) {
         answered.push_back(*settled);
         last = settled->window;
+        last_change = GetTickCount64();
         testkit::PressButton(*settled, settled->buttons.empty() ? IDOK : settled->buttons.front().id);
       }
     }
@@ -183,10 +189,16 @@ TEST(DialogTest, IdleHandlerThatThrowsIsReportedOnceTheDialogIsAnswered) {
   Win32Application application{idle, failures};
   Win32Dialogs dialogs{application, failures};
   const int owner = 0;
+  std::atomic<bool> thrown = false;
   idle.Add(
-      &owner, [] { throw std::runtime_error("The idle handler failed."); }, false);
+      &owner,
+      [&thrown] {
+        thrown = true;
+        throw std::runtime_error("The idle handler failed.");
+      },
+      false);
   std::vector<testkit::DialogSeen> answered;
-  std::thread robot([&answered] { answered = AnswerDialogs(2); });
+  std::thread robot([&] { answered = AnswerDialogs(2, [&thrown] { return thrown.load(); }); });
   bool question_returned = false;
   const int status = RunReportingFailure(dialogs, [&] {
     dialogs.Show({"Question", "Go on?", DialogKind::kConfirmation, {{ModalResult::kYes, "Go"}}});
