@@ -23,7 +23,8 @@ inline AnsweredDialog ShowAndPress(Dialogs& dialogs, const Dialog& dialog, int p
                                    const std::function<bool()>& ready = {}) {
   AnsweredDialog answered;
   std::thread robot([&answered, press, &ready] {
-    for (int i = 0; i < 200; ++i) {
+    // Showing the dialog is not what is judged here: give it a minute.
+    for (const ULONGLONG start = GetTickCount64(); GetTickCount64() - start < 60000;) {
       if (FindDialog(GetCurrentProcessId())) {
         Sleep(100);  // let it settle before reading
         for (int waited = 0; ready && !ready() && waited < 5000; waited += 20) Sleep(20);
