@@ -178,21 +178,33 @@ TEST(BuildTrialTest, QuestionLeftStandingIsAskedAgainByEveryLaterStart) {
 // One run of 10 s proves the build, whichever launcher ran it: a later
 // crash is the IDE's own, reported without a question.
 TEST(BuildTrialTest, RunThatLastedEndsTheTrialForEveryLauncher) {
-  FakeFileSystem files;
-  FakeLocks locks;
-  LaySwappedFolder(files);
-  const auto lasting = Launcher(files, locks, {0});
-  lasting->RunsLast(kFreshBuildFailureMs);
-  EXPECT_EQ(lasting->StartAndRun(), 0);
-  EXPECT_FALSE(files.Has(kDefaultTrial));
-  // Gone without a word: nothing failed.
-  EXPECT_EQ(files.Content("C:\\log.txt").find("Can't"), std::string::npos);
+  // The record may be held for a moment as it is removed (a scanner opening
+  // it): the removal waits that out like any other step.
+  for (const bool held_for_a_moment : {false, true}) {
+    SCOPED_TRACE(held_for_a_moment ? "record held for a moment" : "record free");
+    FakeFileSystem files;
+    FakeLocks locks;
+    LaySwappedFolder(files);
+    if (held_for_a_moment) {
+      files.before_call = [&files, held = false](const std::string& call, const std::string& path) mutable {
+        if (call == "remove" && path == kDefaultTrial && !std::exchange(held, true))
+          files.Lock(kDefaultTrial, "Sharing violation.", FileError::kInUse, 2);
+      };
+    }
+    const auto lasting = Launcher(files, locks, {0});
+    lasting->RunsLast(kFreshBuildFailureMs);
+    EXPECT_EQ(lasting->StartAndRun(), 0);
+    files.before_call = nullptr;
+    EXPECT_FALSE(files.Has(kDefaultTrial));
+    // Gone without a word: nothing failed.
+    EXPECT_EQ(files.Content("C:\\log.txt").find("Can't"), std::string::npos);
 
-  const auto crashing = Launcher(files, locks, {0xC0000005u}, {ModalResult::kYes});
-  EXPECT_EQ(crashing->StartAndRun(), 1);
-  ASSERT_EQ(crashing->fake.dialogs.shown.size(), 1u);
-  EXPECT_EQ(crashing->fake.dialogs.shown[0].kind, DialogKind::kError);
-  EXPECT_EQ(Builds(files), (std::vector<std::string>{"new", "cur", ""}));
+    const auto crashing = Launcher(files, locks, {0xC0000005u}, {ModalResult::kYes});
+    EXPECT_EQ(crashing->StartAndRun(), 1);
+    ASSERT_EQ(crashing->fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(crashing->fake.dialogs.shown[0].kind, DialogKind::kError);
+    EXPECT_EQ(Builds(files), (std::vector<std::string>{"new", "cur", ""}));
+  }
 }
 
 // A shorter run, or a restart, proves nothing: the trial stands for the next launcher.
@@ -249,21 +261,34 @@ TEST(BuildTrialTest, RecordThatCannotBeReadIsSaidAndTheCrashReported) {
 // Where the system can't tell one file from another there is no record to
 // write: the launcher that swapped still asks, and says why no other will.
 TEST(BuildTrialTest, WithoutFileIdentitiesTheSwappingLauncherStillAsks) {
-  FakeFileSystem files;
-  FakeLocks locks;
-  files.file_identities = false;
-  files.AddProgram(kDefaultPending, "new");
-  files.AddProgram(kDefaultExe, "cur");
-  const auto rig = Launcher(files, locks, {0xC0000005u, 0}, {ModalResult::kYes});
-  EXPECT_EQ(rig->StartAndRun(), 0);
-  ASSERT_EQ(rig->fake.dialogs.shown.size(), 1u);
-  EXPECT_EQ(rig->fake.dialogs.shown[0].caption, "New build failed");
-  EXPECT_NE(files.Content("C:\\log.txt")
-                .find("The system can't tell which file \"" + kDefaultPending +
-                      "\" is: only this launcher will offer the previous build\r\n"),
-            std::string::npos);
-  EXPECT_EQ(Builds(files), (std::vector<std::string>{"cur", "", "new"}));
-  EXPECT_FALSE(files.Has(kDefaultTrial));
+  const struct {
+    ModalResult answer;
+    int status;
+    std::vector<std::string> builds_after;  // current, previous, failed
+  } cases[] = {
+      {ModalResult::kYes, 0, {"cur", "", "new"}},
+      // Stop leaves no record behind either: one would hold a bare "stop"
+      // that no launcher ever removes.
+      {ModalResult::kNo, 1, {"new", "cur", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    FakeFileSystem files;
+    FakeLocks locks;
+    files.file_identities = false;
+    files.AddProgram(kDefaultPending, "new");
+    files.AddProgram(kDefaultExe, "cur");
+    const auto rig = Launcher(files, locks, {0xC0000005u, 0}, {c.answer});
+    EXPECT_EQ(rig->StartAndRun(), c.status);
+    ASSERT_EQ(rig->fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(rig->fake.dialogs.shown[0].caption, "New build failed");
+    EXPECT_NE(files.Content("C:\\log.txt")
+                  .find("The system can't tell which file \"" + kDefaultPending +
+                        "\" is: only this launcher will offer the previous build\r\n"),
+              std::string::npos);
+    EXPECT_EQ(Builds(files), c.builds_after);
+    EXPECT_FALSE(files.Has(kDefaultTrial));
+  }
 }
 
 // A record the launcher can't change (held by another program for good):

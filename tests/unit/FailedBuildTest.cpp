@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -271,17 +272,47 @@ TEST_F(FailedBuildTest, EarlierFailedBuildIsReplaced) {
   EXPECT_EQ(Builds(), (std::vector<std::string>{"cur", "", "new"}));
 }
 
-TEST_F(FailedBuildTest, RenameThatFailsIsReportedAndLeavesAnExecutableInPlace) {
-  fake.processes.exit_statuses = {0xC0000005u, 0};
-  fake.dialogs.answers = {ModalResult::kYes};
-  // Held by another program for good once the new build has been swapped in.
-  fake.processes.on_start = [this] { fake.files.Lock(kDefaultPrevious, "Sharing violation."); };
-  EXPECT_EQ(StartAndRun(), 1);
-  ASSERT_EQ(fake.dialogs.shown.size(), 2u);
-  EXPECT_EQ(fake.dialogs.shown[1].text,
-            "Can't rename \"" + kDefaultPrevious + "\" to \"" + kDefaultExe + "\"\rSharing violation.");
-  EXPECT_EQ(fake.processes.runs.size(), 1u);
-  EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
+TEST(FailedBuildRowsTest, RenameThatFailsIsReportedAndNamesWhereTheWorkingBuildIs) {
+  const struct {
+    const char* name;
+    std::function<void(FakeFileSystem&)> hold;  // once the new build has been swapped in
+    std::string report;
+    std::vector<std::string> builds_after;  // current, previous, failed
+  } cases[] = {
+      {"the previous build held for good",
+       [](FakeFileSystem& files) { files.Lock(kDefaultPrevious, "Sharing violation."); },
+       "Can't rename \"" + kDefaultPrevious + "\" to \"" + kDefaultExe + "\"\rSharing violation.",
+       {"new", "cur", ""}},
+      // The new build set aside, then its name taken for good: neither
+      // build can go back under it, and the report names the working one,
+      // not the broken one.
+      {"the current name held once the new build is set aside",
+       [](FakeFileSystem& files) {
+         files.before_call = [&files](const std::string& call, const std::string& path) {
+           if (call == "rename" && path == kDefaultPrevious) files.Lock(kDefaultExe, "Access denied.", FileError::kOther);
+         };
+       },
+       "Can't rename \"" + kDefaultPrevious + "\" to \"" + kDefaultExe + "\"\rAccess denied.\rThe folder has no current "
+       "build now; the working build is \"" + kDefaultPrevious + "\".",
+       {"", "cur", "new"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LauncherRig rig;
+    LayNewBuildBesideTheWorkingOne(rig);
+    FakeFileSystem& files = rig.fake.files;
+    rig.fake.processes.exit_statuses = {0xC0000005u, 0};
+    rig.fake.dialogs.answers = {ModalResult::kYes};
+    rig.fake.processes.on_start = [&] { c.hold(files); };
+    EXPECT_EQ(rig.StartAndRun(), 1);
+    files.before_call = nullptr;
+    ASSERT_EQ(rig.fake.dialogs.shown.size(), 2u);
+    EXPECT_EQ(rig.fake.dialogs.shown[1].text, c.report);
+    EXPECT_EQ(rig.fake.processes.runs.size(), 1u);
+    EXPECT_EQ((std::vector<std::string>{files.Content(kDefaultExe), files.Content(kDefaultPrevious),
+                                        files.Content(kLauncherFailed)}),
+              c.builds_after);
+  }
 }
 
 // A build that asks for a restart is not proven by that: it is new until one
@@ -431,6 +462,8 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
   statuses[0] = rigs[0]->StartAndRun();
   for (std::thread& other : others) other.join();
 
+  // Closing the question stops, as Stop does.
+  const bool stopped = c.answer != ModalResult::kYes;
   std::size_t questions = 0;
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE("launcher " + std::to_string(i));
@@ -453,7 +486,7 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
                         "launcher asks about it\r\n"),
               std::string::npos);
     // Those that found it stopped end without asking, and say why.
-    const bool found_it_stopped = c.answer == ModalResult::kNo && rigs[i]->fake.dialogs.shown.empty();
+    const bool found_it_stopped = stopped && rigs[i]->fake.dialogs.shown.empty();
     EXPECT_EQ(files.Content("C:\\log" + std::to_string(i) + ".txt")
                       .find("The new build \"" + kDefaultExe + "\" was stopped by another launcher's question\r\n") !=
                   std::string::npos,
@@ -462,7 +495,7 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
   EXPECT_EQ(questions, c.questions);
   // Stopped, the build stays on trial for the next start to ask again; put
   // back, the trial is over.
-  EXPECT_EQ(files.Has(kDefaultTrial), c.answer == ModalResult::kNo);
+  EXPECT_EQ(files.Has(kDefaultTrial), stopped);
   const auto content = [&files](const std::string& path) { return files.Has(path) ? files.Content(path) : ""; };
   EXPECT_EQ((std::vector<std::string>{content(kDefaultExe), content(kDefaultPrevious), content(kLauncherFailed)}),
             c.builds_after);
@@ -471,7 +504,8 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, CrowdTest,
     ::testing::Values(CrowdCase{"StartPreviousIsAskedOnceAndServesAll", ModalResult::kYes, 0, 1, {"cur", "", "new"}},
-                      CrowdCase{"StopAnsweredOnceStopsAllWhoWaited", ModalResult::kNo, 1, 1, {"new", "cur", ""}}),
+                      CrowdCase{"StopAnsweredOnceStopsAllWhoWaited", ModalResult::kNo, 1, 1, {"new", "cur", ""}},
+                      CrowdCase{"ClosedOnceStopsAllWhoWaited", ModalResult::kCancel, 1, 1, {"new", "cur", ""}}),
     [](const ::testing::TestParamInfo<CrowdCase>& info) { return std::string(info.param.name); });
 
 // The launcher that put the new build in place reaches the question last:
