@@ -43,6 +43,32 @@ TEST(LocksTest, WaitingLaunchersTakeTheLockOneAtATime) {
   EXPECT_EQ(most_at_once.load(), 1);
 }
 
+// The holder may keep the lock for as long as its user reads a question:
+// the next launcher waits that out, however long, rather than ask its own
+// question beside it.
+TEST(LocksTest, LockHeldWhileAQuestionIsReadIsWaitedForWholly) {
+  const std::string name = "Local\\StartDuvirADI.Test.Long." + std::to_string(GetCurrentProcessId());
+  std::atomic<bool> taken = false;
+  std::atomic<bool> released = false;
+  std::thread holder([&] {
+    CallbackFailures failures;
+    Win32Locks locks(failures);
+    {
+      const auto held = locks.Acquire(name);
+      taken = true;
+      Sleep(8000);  // longer than Windows gives a window before it calls it not responding
+      released = true;
+    }
+  });
+  while (!taken.load()) Sleep(10);
+  CallbackFailures failures;
+  Win32Locks locks(failures);
+  const auto next = locks.Acquire(name);
+  EXPECT_NE(next, nullptr);
+  EXPECT_TRUE(released.load()) << "taken while its holder still held it";
+  holder.join();
+}
+
 TEST(LocksTest, LockOfALauncherThatEndedHoldingItIsTaken) {
   const std::string name = "Local\\StartDuvirADI.Test.Abandoned." + std::to_string(GetCurrentProcessId());
   std::unique_ptr<HeldLock> left_behind;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
@@ -143,15 +144,31 @@ TEST_F(ProcessesTest, IdeInheritsOnlyWhatWasMadeInheritable) {
 }
 
 TEST_F(ProcessesTest, UnstartableProgramGivesTheSystemsReason) {
-  const StartResult started = processes.Start("C:\\no such\\program.exe", "\"C:\\no such\\program.exe\" --x");
-  EXPECT_EQ(started.process, nullptr);
-  ASSERT_TRUE(started.failure.has_value());
-  EXPECT_EQ(started.failure->cause, StartFailure::Cause::kProgram);
-  // The system's own text, naming the program where the text has a place for it.
-  const std::string path_not_found = SystemErrorText(ERROR_PATH_NOT_FOUND, "C:\\no such\\program.exe");
-  const std::string file_not_found = SystemErrorText(ERROR_FILE_NOT_FOUND, "C:\\no such\\program.exe");
-  const std::string& reason = started.failure->reason;
-  EXPECT_TRUE(reason == path_not_found || reason == file_not_found) << reason;
+  // A file that is no program: the system's text has a place for its name
+  // ("%1 is not a valid Win32 application"), which gets the program's path,
+  // never the whole command line.
+  const std::string not_a_program = script_ + ".exe";
+  std::ofstream(Widen(not_a_program).c_str()) << "not a program\n";
+  const struct {
+    std::string program;
+    std::vector<DWORD> errors;  // any of these, as the system words them
+  } cases[] = {
+      {"C:\\no such\\program.exe", {ERROR_PATH_NOT_FOUND, ERROR_FILE_NOT_FOUND}},
+      {not_a_program, {ERROR_BAD_EXE_FORMAT}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    const StartResult started = processes.Start(c.program, "\"" + c.program + "\" --x");
+    EXPECT_EQ(started.process, nullptr);
+    ASSERT_TRUE(started.failure.has_value());
+    EXPECT_EQ(started.failure->cause, StartFailure::Cause::kProgram);
+    const std::string& reason = started.failure->reason;
+    bool systems_text = false;
+    for (const DWORD error : c.errors) systems_text = systems_text || reason == SystemErrorText(error, c.program);
+    EXPECT_TRUE(systems_text) << reason;
+    EXPECT_EQ(reason.find("--x"), std::string::npos) << reason;
+  }
+  DeleteFileW(Widen(not_a_program).c_str());
 }
 
 struct LengthCase {

@@ -56,13 +56,18 @@ TEST_F(SplashWindowTest, StartsHiddenAndShowsCentredOnTop) {
   for (int i = 0; i < 250; ++i) {
     application.ProcessMessages();
     seen = Seen();
-    if (seen && seen->visible && seen->rect.left == 735 && seen->rect.top == 390) break;
+    if (seen && seen->visible && seen->rect.left == 735 && seen->rect.top == 390 &&
+        GetForegroundWindow() == seen->window)
+      break;
     Sleep(20);
   }
   seen = Seen();
   ASSERT_TRUE(seen.has_value());
   EXPECT_TRUE(seen->visible);
   EXPECT_TRUE(seen->topmost);
+  // In front, as the start of a program is: the window the user was in
+  // gives up the focus.
+  EXPECT_EQ(GetForegroundWindow(), seen->window);
   EXPECT_EQ(seen->rect.left, 735);
   EXPECT_EQ(seen->rect.top, 390);
   EXPECT_EQ(seen->rect.right - seen->rect.left, 450);
