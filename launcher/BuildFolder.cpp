@@ -4,6 +4,7 @@
 
 #include "base/Text.h"
 #include "base/WindowsPath.h"
+#include "launcher/ToldWait.h"
 
 namespace duviradi {
 namespace {
@@ -23,17 +24,33 @@ std::string SwapLockNameFor(const std::string& directory, const std::optional<st
 
 }  // namespace
 
-BuildFolder::BuildFolder(std::string directory, FileSystem& files, Clock& clock, Locks& locks, DebugLine debug_line)
+BuildFolder::BuildFolder(std::string directory, FileSystem& files, Clock& clock, Locks& locks, Dialogs& dialogs,
+                         LockHolder me, DebugLine debug_line)
     : directory_(std::move(directory)),
       executables_(IdeExecutables::In(directory_)),
       files_(files),
       patient_(files, clock),
       locks_(locks),
+      dialogs_(dialogs),
+      me_(std::move(me)),
       debug_line_(std::move(debug_line)),
       trial_(directory_, files, patient_, debug_line_) {}
 
-std::unique_ptr<HeldLock> BuildFolder::Lock() {
-  return locks_.Acquire(SwapLockNameFor(directory_, files_.FolderIdentity(directory_)));
+std::unique_ptr<FolderLock> BuildFolder::Lock(std::string_view doing) {
+  LockHolder me = me_;
+  me.doing = doing;
+  const std::string file = LockFileIn(directory_);
+  std::unique_ptr<FolderLock> lock =
+      locks_.Open(SwapLockNameFor(directory_, files_.FolderIdentity(directory_)), file, LockFileText(me));
+  if (!lock) return nullptr;
+  WaitTelling(
+      dialogs_, [&lock](std::uint32_t wait_ms) { return lock->Take(wait_ms); },
+      [&] { return WaitingForFolderText(ReadLockFileText(lock->Holder()), directory_); });
+  if (!lock->FileFailure().empty()) {
+    debug_line_.Say("Can't lock \"%s\" (%s): launchers of other sessions or machines are not kept out meanwhile",
+                    {file, lock->FileFailure()});
+  }
+  return lock;
 }
 
 BuildFolder::TrialNow BuildFolder::TakeTrial() {

@@ -14,9 +14,11 @@
 
 #include "base/DebugLine.h"
 #include "launcher/BuildTrial.h"
+#include "launcher/FolderLockText.h"
 #include "launcher/IdeExecutables.h"
 #include "launcher/PatientFiles.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Locks.h"
 
@@ -24,8 +26,10 @@ namespace duviradi {
 
 class BuildFolder {
  public:
-  // `directory` ends with a backslash.
-  BuildFolder(std::string directory, FileSystem& files, Clock& clock, Locks& locks, DebugLine debug_line = {});
+  // `directory` ends with a backslash. `me`: this launcher, as the folder's
+  // lock file tells it to others (what it is doing comes with each lock).
+  BuildFolder(std::string directory, FileSystem& files, Clock& clock, Locks& locks, Dialogs& dialogs, LockHolder me,
+              DebugLine debug_line = {});
   BuildFolder(const BuildFolder&) = delete;
   BuildFolder& operator=(const BuildFolder&) = delete;
 
@@ -36,9 +40,13 @@ class BuildFolder {
   PatientFiles& Patiently() { return patient_; }
   BuildTrial& Trial() { return trial_; }
 
-  // Two launchers started together (Explorer opening several files) would
-  // otherwise both move the same files.
-  std::unique_ptr<HeldLock> Lock();
+  // Two launchers started together (Explorer opening several files), two
+  // users of one terminal server, two machines on one share would otherwise
+  // move the same files at once. A wait beyond a few seconds is told, with
+  // who holds the folder and what it is `doing`; Stop throws WaitStopped.
+  // Nothing when the system can make no lock: the launcher goes on as one
+  // alone would.
+  std::unique_ptr<FolderLock> Lock(std::string_view doing);
   // Where the folder's debug lines go.
   const DebugLine& Log() const { return debug_line_; }
 
@@ -68,6 +76,8 @@ class BuildFolder {
   FileSystem& files_;
   PatientFiles patient_;
   Locks& locks_;
+  Dialogs& dialogs_;
+  const LockHolder me_;
   DebugLine debug_line_;
   BuildTrial trial_;
   // A build this launcher put in place that no run has proven yet.

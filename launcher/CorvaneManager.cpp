@@ -4,19 +4,30 @@
 #include "base/WindowsPath.h"
 #include "cmdline/IdeParameters.h"
 #include "launcher/PendingSwap.h"
+#include "launcher/ToldWait.h"
 #include "platform/ExpandFileName.h"
 #include "platform/FailureReport.h"
 
 namespace duviradi {
 
 int TCorvaneManager::Run(const LauncherRequest& request) {
+  try {
+    return RunUntilDone(request);
+  } catch (const WaitStopped&) {
+    // Nothing failed and nothing was changed: the user chose not to wait.
+    Log().Say("Stopped by the user while waiting", {});
+    return 0;
+  }
+}
+
+int TCorvaneManager::RunUntilDone(const LauncherRequest& request) {
   TSplashForm splash(platform_.windows, platform_.pictures, platform_.idle, Log(), request.splash_wanted);
   splash.Show();
   // More than the time asked for; the clock's pause sleeps until a message
   // comes, processes it and goes on sleeping, so nothing spins.
   if (request.pause) platform_.clock.Pause(kPauseOptionMs + 1);
   if (!request.primary_config_path.empty()) primary_config_.SetPrimaryConfigPath(request.primary_config_path);
-  if (request.previous_process_id != 0) platform_.processes.WaitForProcessExit(request.previous_process_id);
+  if (request.previous_process_id != 0) WaitForPreviousIde(request.previous_process_id);
   if (!launcher_path_.Path()) {
     ShowErrorDialog(platform_.dialogs, "Error", launcher_path_.Failure(), ModalResult::kCancel);
     return kFailureExitStatus;
@@ -24,10 +35,12 @@ int TCorvaneManager::Run(const LauncherRequest& request) {
   const std::string installed_directory =
       IncludeTrailingBackslash(DirectoryPart(ExpandFileName(platform_.environment, *launcher_path_.Path())));
   const std::string custom_directory = IncludeTrailingBackslash(primary_config_.GetPrimaryConfigPath()) + "bin\\";
-  BuildFolder installed(installed_directory, platform_.files, platform_.clock, platform_.locks, Log());
+  const LockHolder me = Me();
+  BuildFolder installed(installed_directory, platform_.files, platform_.clock, platform_.locks, platform_.dialogs, me,
+                        Log());
   std::optional<BuildFolder> custom;
   if (custom_directory != installed_directory) {
-    custom.emplace(custom_directory, platform_.files, platform_.clock, platform_.locks, Log());
+    custom.emplace(custom_directory, platform_.files, platform_.clock, platform_.locks, platform_.dialogs, me, Log());
   }
   const Folders folders{installed, custom ? *custom : installed};
 
@@ -45,6 +58,28 @@ int TCorvaneManager::Run(const LauncherRequest& request) {
     if (!run || ReportFailedRun(*run, executable)) return kFailureExitStatus;
     if (!run->RestartRequested() || !MayRestart(*run, quick_restarts)) return 0;
   }
+}
+
+void TCorvaneManager::WaitForPreviousIde(std::int32_t process_id) {
+  const EarlierProcess previous = platform_.processes.OpenEarlierProcess(process_id);
+  if (previous.started_later) {
+    // The IDE that asked has ended, and its id went to a program started
+    // since: waiting for that one would wait for the wrong program.
+    Log().Say("Process %s started after this launcher: not the IDE that asked for this start, not waited for",
+              {std::to_string(process_id)});
+    return;
+  }
+  if (!previous.process) return;
+  WaitTelling(
+      platform_.dialogs, [&previous](std::uint32_t wait_ms) { return previous.process->WaitForEnd(wait_ms); },
+      [process_id] {
+        return FormatText("Waiting for the previous DuvirADI (process %s) to end.", {std::to_string(process_id)});
+      });
+}
+
+LockHolder TCorvaneManager::Me() {
+  const auto variable = [this](const char* name) { return platform_.environment.Variable(name).value_or("?"); };
+  return {variable("COMPUTERNAME"), variable("USERNAME"), std::to_string(platform_.processes.OwnProcessId()), {}};
 }
 
 DebugLine TCorvaneManager::Log() {

@@ -100,6 +100,12 @@ class TCorvaneManager {
   };
   // Where the folders' steps and the splash write their debug lines.
   DebugLine Log();
+  // Run's work; a told wait the user stopped unwinds out of it.
+  int RunUntilDone(const LauncherRequest& request);
+  // Waits for the IDE that asked for this start to end (`--ferraide-pid=`).
+  void WaitForPreviousIde(std::int32_t process_id);
+  // This launcher, as a folder's lock file tells it to others.
+  LockHolder Me();
   // Puts each folder's pending build in place; false when the launcher stops.
   bool SwapPendingBuilds(Folders folders);
   Chosen ChooseExecutable(Folders folders);

@@ -116,7 +116,7 @@ SwapOutcome SwapPendingBuild(BuildFolder& folder, Dialogs& dialogs) {
 
   // Held while the user answers a failure too: other launchers of the same
   // folder wait for the answer instead of failing beside it.
-  const std::unique_ptr<HeldLock> lock = folder.Lock();
+  const std::unique_ptr<FolderLock> lock = folder.Lock("putting a new build in place");
   if (!files.FileExists(pending)) {
     const SwapStatus mended = MendInterruptedStep(folder, dialogs);
     if (mended != SwapStatus::kGoOn || !pending_seen) return {mended};

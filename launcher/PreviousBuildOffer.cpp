@@ -15,7 +15,7 @@ Fallback OfferPreviousBuild(BuildFolder& folder, Dialogs& dialogs, const std::st
   // about it stands, this one waits here for its answer.
   folder.Log().Say("The new build \"%s\" %s: deciding what to start once no other launcher asks about it",
                    {current, what_happened});
-  const std::unique_ptr<HeldLock> lock = folder.Lock();
+  const std::unique_ptr<FolderLock> lock = folder.Lock("asking what to start after a new build failed");
   // The folder as it is now counts: while this launcher waited, another one
   // may have answered the same question and put the previous build back.
   if (failed_build && files.FileIdentity(current) != failed_build) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // Closing the dialog without a button answers kCancel.
   virtual ModalResult Show(const Dialog& dialog) = 0;
+  // Shows a dialog that tells of a wait, asking `ended` a few times a second
+  // whether the wait is over: then the dialog goes on its own and this
+  // returns true. False: the user pressed a button or closed it.
+  virtual bool ShowWhileWaiting(const Dialog& dialog, const std::function<bool()>& ended) = 0;
 };
 
 }  // namespace duviradi

@@ -1,24 +1,39 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace duviradi {
 
-// Held until destroyed.
-class HeldLock {
+// One folder's lock, opened but not yet taken. Held from a successful Take
+// until destroyed.
+class FolderLock {
  public:
-  virtual ~HeldLock() = default;
+  virtual ~FolderLock() = default;
+  // Takes the lock, waiting up to `wait_ms` for it (0: one look; the
+  // largest value: as long as it takes) while windows keep answering. True:
+  // held from now on. A holder that ended without letting go holds nothing.
+  virtual bool Take(std::uint32_t wait_ms) = 0;
+  // Why the lock file can't be made or locked (a folder this user may not
+  // change, a share that refuses byte-range locks); "" when it can. The
+  // lock then keeps only the launchers of this session apart.
+  virtual const std::string& FileFailure() const = 0;
+  // What the lock file says of the launcher that holds it, while another one
+  // does and the file says anything.
+  virtual std::string Holder() = 0;
 };
 
-// Locks that every launcher of the user's session sees by name.
 class Locks {
  public:
   virtual ~Locks() = default;
-  // Waits until the lock is free (windows keep answering meanwhile) and takes
-  // it. A lock whose holder ended without releasing it counts as taken.
-  // Nothing when the system can't make the lock: the caller goes on without.
-  virtual std::unique_ptr<HeldLock> Acquire(const std::string& name) = 0;
+  // The lock `name`, which every launcher of the user's session sees, joined
+  // with a byte-range lock on the file at `file` (made when missing), which
+  // every session and machine that reaches the folder sees; older launchers
+  // know the first only. `about_me` is written into the file while this
+  // launcher holds it. Nothing when the system can make neither.
+  virtual std::unique_ptr<FolderLock> Open(const std::string& name, const std::string& file,
+                                           const std::string& about_me) = 0;
 };
 
 }  // namespace duviradi

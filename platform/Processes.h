@@ -31,6 +31,21 @@ struct StartResult {
   std::optional<StartFailure> failure;
 };
 
+// Another program's process.
+class OtherProcess {
+ public:
+  virtual ~OtherProcess() = default;
+  // Waits up to `wait_ms` for its end while windows keep answering (0: one
+  // look); true once it has ended.
+  virtual bool WaitForEnd(std::uint32_t wait_ms) = 0;
+};
+
+struct EarlierProcess {
+  std::unique_ptr<OtherProcess> process;  // nothing: none to wait for
+  // The id belongs to a program started after this launcher: not the one meant.
+  bool started_later = false;
+};
+
 class Processes {
  public:
   virtual ~Processes() = default;
@@ -39,8 +54,12 @@ class Processes {
   // runs, exactly that one; the command line, program included, is passed
   // on exactly as given.
   virtual StartResult Start(const std::string& program, const std::string& command_line) = 0;
-  // Returns at once when the process cannot be opened.
-  virtual void WaitForProcessExit(std::int32_t process_id) = 0;
+  // The process with this id, for waiting for its end: only one started
+  // before this launcher, as the IDE that started it necessarily was. A
+  // process id is handed out again once its process has ended.
+  virtual EarlierProcess OpenEarlierProcess(std::int32_t process_id) = 0;
+  // This launcher's own process id, as the lock file tells it to others.
+  virtual std::int32_t OwnProcessId() = 0;
 };
 
 }  // namespace duviradi

@@ -64,12 +64,37 @@ static_assert(static_cast<int>(ModalResult::kOk) == IDOK && static_cast<int>(Mod
 
 using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
+// The task dialog's timer asks about five times a second; once the wait is
+// over the dialog goes as if its button were pressed, and the flag tells
+// the two apart.
+HRESULT CALLBACK WatchTheWait(HWND window, UINT notification, WPARAM, LPARAM, LONG_PTR data) noexcept {
+  auto& watch = *reinterpret_cast<WaitWatch*>(data);
+  if (notification != TDN_TIMER || watch.ended_on_its_own) return S_OK;
+  try {
+    watch.ended_on_its_own = watch.ended();
+  } catch (...) {
+    // Said once the dialog is gone; the wait counts as over.
+    watch.failures.Keep(std::current_exception());
+    watch.ended_on_its_own = true;
+  }
+  if (watch.ended_on_its_own) PostMessageW(window, TDM_CLICK_BUTTON, IDCANCEL, 0);
+  return S_OK;
+}
+
 }  // namespace
 
 Win32Dialogs::Win32Dialogs(Win32Application& application, CallbackFailures& failures)
     : application_(application), failures_(failures) {}
 
-ModalResult Win32Dialogs::Show(const Dialog& dialog) {
+ModalResult Win32Dialogs::Show(const Dialog& dialog) { return Present(dialog, nullptr); }
+
+bool Win32Dialogs::ShowWhileWaiting(const Dialog& dialog, const std::function<bool()>& ended) {
+  WaitWatch watch{ended, false, failures_};
+  Present(dialog, &watch);
+  return watch.ended_on_its_own;
+}
+
+ModalResult Win32Dialogs::Present(const Dialog& dialog, WaitWatch* watch) {
   std::vector<std::wstring> captions;
   for (const DialogButton& button : dialog.buttons) {
     captions.push_back(button.caption.empty() ? StandardButtonCaption(button.modal_result)
@@ -113,6 +138,11 @@ ModalResult Win32Dialogs::Show(const Dialog& dialog) {
       config.dwFlags |= TDF_USE_HICON_MAIN;
       config.hMainIcon = LoadIconW(nullptr, IDI_QUESTION);
       break;
+  }
+  if (watch != nullptr) {
+    config.dwFlags |= TDF_CALLBACK_TIMER;
+    config.pfCallback = WatchTheWait;
+    config.lpCallbackData = reinterpret_cast<LONG_PTR>(watch);
   }
   // comctl32 is loaded on the first dialog only: most starts show none. The
   // manifest makes this the version-6 library, which has the task dialog.

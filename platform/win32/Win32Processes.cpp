@@ -70,6 +70,21 @@ void CreateAnswering(CallbackFailures& failures, Creation& creation) {
   WaitForSingleObject(thread.Get(), INFINITE);
 }
 
+class Win32OtherProcess : public OtherProcess {
+ public:
+  Win32OtherProcess(CallbackFailures& failures, UniqueHandle process)
+      : failures_(failures), process_(std::move(process)) {}
+
+  bool WaitForEnd(std::uint32_t wait_ms) override {
+    if (wait_ms == 0) return WaitForSingleObject(process_.Get(), 0) != WAIT_TIMEOUT;
+    return WaitProcessingMessages(failures_, process_.Get(), wait_ms);
+  }
+
+ private:
+  CallbackFailures& failures_;
+  UniqueHandle process_;
+};
+
 }  // namespace
 
 StartResult Win32Processes::Start(const std::string& program, const std::string& command_line) {
@@ -97,9 +112,21 @@ StartResult Win32Processes::Start(const std::string& program, const std::string&
   return {std::make_unique<Win32RunningProcess>(failures_, UniqueHandle(creation.info.hProcess)), std::nullopt};
 }
 
-void Win32Processes::WaitForProcessExit(std::int32_t process_id) {
-  const UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process_id)));
-  if (process) WaitProcessingMessages(failures_, process.Get(), INFINITE);
+EarlierProcess Win32Processes::OpenEarlierProcess(std::int32_t process_id) {
+  UniqueHandle process(
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process_id)));
+  if (!process) return {};
+  // Creation times, as 100 ns counts: a program created after this one
+  // holds an id handed out again.
+  const auto created = [](HANDLE of) -> ULONGLONG {
+    FILETIME times[4];
+    if (!GetProcessTimes(of, &times[0], &times[1], &times[2], &times[3])) return 0;
+    return (static_cast<ULONGLONG>(times[0].dwHighDateTime) << 32) | times[0].dwLowDateTime;
+  };
+  if (created(process.Get()) > created(GetCurrentProcess())) return {nullptr, true};
+  return {std::make_unique<Win32OtherProcess>(failures_, std::move(process)), false};
 }
+
+std::int32_t Win32Processes::OwnProcessId() { return static_cast<std::int32_t>(GetCurrentProcessId()); }
 
 }  // namespace duviradi::win32

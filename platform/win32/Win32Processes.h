@@ -11,7 +11,8 @@ class Win32Processes : public Processes {
  public:
   explicit Win32Processes(CallbackFailures& failures) : failures_(failures) {}
   StartResult Start(const std::string& program, const std::string& command_line) override;
-  void WaitForProcessExit(std::int32_t process_id) override;
+  EarlierProcess OpenEarlierProcess(std::int32_t process_id) override;
+  std::int32_t OwnProcessId() override;
 
  private:
   CallbackFailures& failures_;

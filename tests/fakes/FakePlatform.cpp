@@ -1,6 +1,7 @@
 #include "tests/fakes/FakePlatform.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace duviradi::testkit {
 namespace {
@@ -236,34 +237,106 @@ std::vector<std::string> FakeFileSystem::FilesMatching(const std::string& patter
 
 namespace {
 
-class FakeHeldLock : public HeldLock {
+class FakeOtherProcess : public OtherProcess {
  public:
-  explicit FakeHeldLock(std::mutex& mutex) : mutex_(mutex) {}
-  ~FakeHeldLock() override { mutex_.unlock(); }
+  explicit FakeOtherProcess(std::function<bool(std::uint32_t)> ends) : ends_(std::move(ends)) {}
+  bool WaitForEnd(std::uint32_t wait_ms) override { return ends_(wait_ms); }
 
  private:
-  std::mutex& mutex_;
+  std::function<bool(std::uint32_t)> ends_;
 };
 
 }  // namespace
 
-std::unique_ptr<HeldLock> FakeLocks::Acquire(const std::string& name) {
-  std::mutex* mutex = nullptr;
-  {
-    const std::lock_guard<std::mutex> guard(guard_);
-    auto& slot = mutexes_[name];
-    if (!slot) slot = std::make_unique<std::mutex>();
-    mutex = slot.get();
+class FakeFolderLock : public FolderLock {
+ public:
+  FakeFolderLock(FakeLocks& locks, std::string name, std::mutex& mutex, std::string file, std::mutex* file_lock,
+                 std::string about_me)
+      : locks_(locks),
+        name_(std::move(name)),
+        mutex_(mutex),
+        file_(std::move(file)),
+        file_lock_(file_lock),
+        about_me_(std::move(about_me)),
+        file_failure_(file_lock == nullptr && locks.file_failure ? *locks.file_failure : "") {}
+  ~FakeFolderLock() override {
+    if (holds_file_) file_lock_->unlock();
+    if (holds_mutex_) mutex_.unlock();
   }
-  if (!mutex->try_lock()) {
-    if (on_wait) on_wait(name);
-    mutex->lock();
+
+  bool Take(std::uint32_t wait_ms) override {
+    if (!holds_mutex_ && !TakeOrWait(mutex_, name_, wait_ms)) return false;
+    holds_mutex_ = true;
+    if (file_lock_ != nullptr && !holds_file_) {
+      if (locks_.held_elsewhere && locks_.held_elsewhere(wait_ms)) return false;
+      if (!TakeOrWait(*file_lock_, file_, wait_ms)) return false;
+      holds_file_ = true;
+      const std::lock_guard<std::mutex> guard(locks_.lock_files_->guard);
+      locks_.lock_files_->texts[file_] = about_me_;
+    }
+    const std::lock_guard<std::mutex> guard(locks_.guard_);
+    locks_.acquired.push_back(name_);
+    return true;
   }
-  {
-    const std::lock_guard<std::mutex> guard(guard_);
-    acquired.push_back(name);
+
+  const std::string& FileFailure() const override { return file_failure_; }
+
+  std::string Holder() override {
+    if (locks_.held_elsewhere) return locks_.held_elsewhere_text;
+    const std::lock_guard<std::mutex> guard(locks_.lock_files_->guard);
+    return locks_.lock_files_->texts[file_];
   }
-  return std::make_unique<FakeHeldLock>(*mutex);
+
+ private:
+  // A wait of any length waits until the lock is free: the launcher on the
+  // other thread holds it for as long as the test makes it.
+  bool TakeOrWait(std::mutex& lock, const std::string& name, std::uint32_t wait_ms) {
+    if (lock.try_lock()) return true;
+    if (wait_ms == 0) return false;
+    if (locks_.on_wait) locks_.on_wait(name);
+    lock.lock();
+    return true;
+  }
+
+  FakeLocks& locks_;
+  const std::string name_;
+  std::mutex& mutex_;
+  const std::string file_;
+  std::mutex* const file_lock_;
+  const std::string about_me_;
+  const std::string file_failure_;
+  bool holds_mutex_ = false;
+  bool holds_file_ = false;
+};
+
+FakeLocks::FakeLocks() : lock_files_(std::make_shared<LockFiles>()) {}
+
+std::mutex* FakeLocks::MutexIn(std::mutex& guard, std::map<std::string, std::unique_ptr<std::mutex>>& mutexes,
+                               const std::string& name) {
+  const std::lock_guard<std::mutex> held(guard);
+  auto& slot = mutexes[name];
+  if (!slot) slot = std::make_unique<std::mutex>();
+  return slot.get();
+}
+
+std::unique_ptr<FolderLock> FakeLocks::Open(const std::string& name, const std::string& file,
+                                            const std::string& about_me) {
+  std::mutex* file_lock =
+      file.empty() || file_failure ? nullptr : MutexIn(lock_files_->guard, lock_files_->locks, file);
+  return std::make_unique<FakeFolderLock>(*this, name, *MutexIn(guard_, mutexes_, name), file, file_lock, about_me);
+}
+
+std::map<std::string, std::string> FakeLocks::LockFileTexts() {
+  const std::lock_guard<std::mutex> guard(lock_files_->guard);
+  return lock_files_->texts;
+}
+
+EarlierProcess FakeProcesses::OpenEarlierProcess(std::int32_t process_id) {
+  awaited_processes.push_back(process_id);
+  if (previous_ide_started_later) return {nullptr, true};
+  return {std::make_unique<FakeOtherProcess>(previous_ide_ends ? previous_ide_ends
+                                                               : [](std::uint32_t) { return true; }),
+          false};
 }
 
 std::unique_ptr<AppendFile> FakeFileSystem::OpenForAppend(const std::string& path) {
@@ -341,6 +414,23 @@ ModalResult FakeDialogs::Show(const Dialog& dialog) {
   const ModalResult answer = answers.front();
   answers.pop_front();
   return answer;
+}
+
+bool FakeDialogs::ShowWhileWaiting(const Dialog& dialog, const std::function<bool()>& ended) {
+  shown.push_back(dialog);
+  events_.push_back("dialog " + dialog.caption);
+  idle_.Notify();
+  if (while_asking) while_asking(dialog);
+  if (!answers.empty()) {
+    answers.pop_front();
+    return false;
+  }
+  // A day of fifths of a second: a wait that never ends fails the test.
+  for (int looks = 0; looks < 432000; ++looks) {
+    if (ended()) return true;
+    clock_.ticks += 200;
+  }
+  throw std::logic_error("the wait told by \"" + dialog.text + "\" never ended");
 }
 
 std::optional<Picture> FakePictures::DecodePicture(const std::string& extension, const std::string& bytes) {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -159,18 +160,44 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::vector<FileHolder>> holders_;
 };
 
-// Named locks shared by the launchers of one test; each lock a real mutex,
-// so a second launcher on a thread of its own waits as it would on Windows.
+// Named locks shared by the launchers of one test, as those of one session;
+// each lock a real mutex, so a second launcher on a thread of its own waits
+// as it would on Windows. The lock files are those of every session and
+// machine that reaches the folder: ShareLockFilesWith makes this session's
+// the same as another's.
 class FakeLocks : public Locks {
  public:
-  std::unique_ptr<HeldLock> Acquire(const std::string& name) override;
+  FakeLocks();
+  std::unique_ptr<FolderLock> Open(const std::string& name, const std::string& file,
+                                   const std::string& about_me) override;
+  // Another session or machine over the same folders.
+  void ShareLockFilesWith(FakeLocks& other) { lock_files_ = other.lock_files_; }
+
   // Runs when a launcher finds the lock taken, just before it waits.
   std::function<void(const std::string& name)> on_wait;
   std::vector<std::string> acquired;  // names, in order
+  // A launcher the test plays holds every lock file: asked with the time a
+  // try may wait (letting that time pass), it says whether it still holds.
+  std::function<bool(std::uint32_t wait_ms)> held_elsewhere;
+  std::string held_elsewhere_text;  // what its lock file says meanwhile
+  // The lock files can't be made: this text says why.
+  std::optional<std::string> file_failure;
+  // What each lock file says now.
+  std::map<std::string, std::string> LockFileTexts();
 
  private:
+  friend class FakeFolderLock;
+  struct LockFiles {
+    std::mutex guard;
+    std::map<std::string, std::unique_ptr<std::mutex>> locks;
+    std::map<std::string, std::string> texts;
+  };
+  std::mutex* MutexIn(std::mutex& guard, std::map<std::string, std::unique_ptr<std::mutex>>& mutexes,
+                      const std::string& name);
+
   std::mutex guard_;
   std::map<std::string, std::unique_ptr<std::mutex>> mutexes_;
+  std::shared_ptr<LockFiles> lock_files_;
 };
 
 class FakeEnvironment : public Environment {
@@ -229,12 +256,17 @@ class FakeProcesses : public Processes {
   std::optional<std::string> start_error;  // the next start fails with this reason
   StartFailure::Cause start_error_cause = StartFailure::Cause::kProgram;
   std::vector<Run> runs;
-  std::vector<std::int32_t> awaited_processes;
+  std::vector<std::int32_t> awaited_processes;  // each process id opened to wait for
+  // The previous IDE, when set: asked with the time a wait may take (letting
+  // that time pass), it says whether the IDE has ended. Else it has ended.
+  std::function<bool(std::uint32_t wait_ms)> previous_ide_ends;
+  bool previous_ide_started_later = false;  // its id went to a later program
   std::function<void()> on_start;  // called as each child starts
   std::function<void()> on_wait;   // called while the launcher waits for a child's end
 
   StartResult Start(const std::string& program, const std::string& command_line) override;
-  void WaitForProcessExit(std::int32_t process_id) override { awaited_processes.push_back(process_id); }
+  EarlierProcess OpenEarlierProcess(std::int32_t process_id) override;
+  std::int32_t OwnProcessId() override { return 4242; }
 
  private:
   FakeClock& clock_;
@@ -246,7 +278,8 @@ using ScreenEvents = std::vector<std::string>;
 
 class FakeDialogs : public Dialogs {
  public:
-  FakeDialogs(IdleHandlers& idle, ScreenEvents& events) : idle_(idle), events_(events) {}
+  FakeDialogs(IdleHandlers& idle, ScreenEvents& events, FakeClock& clock)
+      : idle_(idle), events_(events), clock_(clock) {}
 
   std::deque<ModalResult> answers;  // one per dialog; kCancel when none is left
   // Runs while a dialog waits for its answer: the user reading it.
@@ -254,10 +287,14 @@ class FakeDialogs : public Dialogs {
   std::vector<Dialog> shown;
 
   ModalResult Show(const Dialog& dialog) override;
+  // A queued answer presses the dialog's button at once; without one the
+  // dialog stands, a fifth of a second at a time, until the wait ends.
+  bool ShowWhileWaiting(const Dialog& dialog, const std::function<bool()>& ended) override;
 
  private:
   IdleHandlers& idle_;
   ScreenEvents& events_;
+  FakeClock& clock_;
 };
 
 class FakePictureWindow;
@@ -327,7 +364,7 @@ struct FakePlatform {
   FakeClock clock;
   FakeProcesses processes{clock};
   ScreenEvents events;
-  FakeDialogs dialogs{idle, events};
+  FakeDialogs dialogs{idle, events, clock};
   FakeWindowSystem windows{events};
   FakePictures pictures;
   Platform platform{files, environment, formats, clock, processes, locks, dialogs, windows, pictures, idle};

@@ -79,7 +79,7 @@ struct LauncherRig {
   // The swap of one folder as a launcher's start does it, its debug lines
   // in `standard_output`.
   SwapStatus Swap(const std::string& directory) {
-    BuildFolder folder(directory, fake.files, fake.clock, fake.locks,
+    BuildFolder folder(directory, fake.files, fake.clock, fake.locks, fake.dialogs, {"PC", "U", "4242", {}},
                        [this](std::string_view line) { standard_output.emplace_back(line); });
     return SwapPendingBuild(folder, fake.dialogs).status;
   }

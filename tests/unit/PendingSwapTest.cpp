@@ -22,7 +22,7 @@ struct SwapCase {
 class SwapPendingExecutableTest : public ::testing::TestWithParam<SwapCase> {
  protected:
   FakePlatform fake;
-  BuildFolder folder{kDir, fake.files, fake.clock, fake.locks};
+  BuildFolder folder{kDir, fake.files, fake.clock, fake.locks, fake.dialogs, {"PC", "U", "4242", {}}};
 
   void Lay(bool pending, bool current, bool previous) {
     if (pending) fake.files.AddProgram(kPending, "new");

@@ -1,5 +1,6 @@
 // Two launchers started together against one pending build (Explorer opens
-// several files at once): the second one starts at every step of the
+// several files at once; two users or two machines over one folder): the
+// second one starts at every step of the
 // first's swap, on a thread of its own, and runs until it ends or waits for
 // the folder's lock. Whatever the interleaving, the build is dealt with
 // once and no build is lost: a whole build is put in place and both start
@@ -24,6 +25,9 @@ struct Outcome {
 struct PendingKind {
   const char* name;
   bool whole;
+  // The second launcher runs on another machine (or in another session)
+  // over the same folder: only the folder's lock file is common to both.
+  bool other_machine = false;
 };
 
 const std::string kBroken = "MZ cut short";
@@ -72,9 +76,11 @@ TEST_P(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
     SCOPED_TRACE("second launcher starts before call " + std::to_string(step) + " of the first");
     FakeFileSystem files;
     FakeLocks locks;
+    FakeLocks other_machine_locks;
+    other_machine_locks.ShareLockFilesWith(locks);
     Lay(files, whole);
     LauncherRig first(files, locks);
-    LauncherRig second(files, locks);
+    LauncherRig second(files, GetParam().other_machine ? other_machine_locks : locks);
 
     Rendezvous meeting;
     bool second_paused_or_done = false;
@@ -83,6 +89,7 @@ TEST_P(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
     locks.on_wait = [&](const std::string&) {
       if (std::this_thread::get_id() != first_thread) report();
     };
+    other_machine_locks.on_wait = locks.on_wait;
     Outcome second_outcome;
     std::thread second_thread;
     std::size_t calls = 0;
@@ -121,7 +128,9 @@ TEST_P(SwapInterleavingTest, SecondLauncherAtEveryStepOfTheFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, SwapInterleavingTest,
-                         ::testing::Values(PendingKind{"WholeBuild", true}, PendingKind{"BrokenBuild", false}),
+                         ::testing::Values(PendingKind{"WholeBuild", true}, PendingKind{"BrokenBuild", false},
+                                           PendingKind{"WholeBuildFromAnotherMachine", true, true},
+                                           PendingKind{"BrokenBuildFromAnotherMachine", false, true}),
                          [](const ::testing::TestParamInfo<PendingKind>& info) {
                            return std::string(info.param.name);
                          });

@@ -155,6 +155,40 @@ TEST(DialogTest, WaitingDialogRaisesTheIdleNotification) {
   EXPECT_EQ(idle_calls.load(), before);
 }
 
+// A dialog that tells of a wait goes on its own once the wait is over, and
+// tells a press of its button (Stop) apart from that.
+TEST(DialogTest, WaitingDialogGoesOnItsOwnOnceTheWaitIsOverOrStopsIt) {
+  IdleHandlers idle;
+  CallbackFailures failures;
+  Win32Application application{idle, failures};
+  Win32Dialogs dialogs{application, failures};
+  const Dialog telling{"", "Waiting for the previous DuvirADI (process 1234) to end.", DialogKind::kInformation,
+                       {{ModalResult::kCancel, "Stop", 's'}}};
+  // Over once the dialog has stood for a few of its looks, unanswered.
+  std::atomic<int> looks = 0;
+  EXPECT_TRUE(dialogs.ShowWhileWaiting(telling, [&] { return ++looks >= 3; }));
+  EXPECT_GE(looks.load(), 3);
+  EXPECT_FALSE(testkit::FindDialog(GetCurrentProcessId()).has_value()) << "still on the screen";
+
+  // Stop, pressed while the wait goes on.
+  std::atomic<bool> pressed = false;
+  std::thread robot([&] {
+    for (const ULONGLONG start = GetTickCount64(); GetTickCount64() - start < 60000; Sleep(25)) {
+      if (auto seen = testkit::FindDialog(GetCurrentProcessId())) {
+        EXPECT_EQ(seen->caption, "Information");
+        EXPECT_EQ(seen->AllText(), "Waiting for the previous DuvirADI (process 1234) to end.");
+        EXPECT_EQ(seen->ButtonCaptions(), std::vector<std::string>{"Stop"});
+        testkit::PressButton(*seen, IDCANCEL);
+        pressed = true;
+        return;
+      }
+    }
+  });
+  EXPECT_FALSE(dialogs.ShowWhileWaiting(telling, [] { return false; }));
+  robot.join();
+  EXPECT_TRUE(pressed.load());
+}
+
 // Reads and answers the dialogs of this process one after another, as a user
 // would, until `count` have been answered or none comes for a minute. The
 // first is answered only once `ready` says it has done what the test looks

@@ -13,6 +13,14 @@
 namespace duviradi::win32 {
 namespace {
 
+// The session's lock alone, as every test here but the lock file's own
+// takes it: waited for as long as it takes.
+std::unique_ptr<FolderLock> TakeLock(Win32Locks& locks, const std::string& name) {
+  std::unique_ptr<FolderLock> lock = locks.Open(name, "", "");
+  if (lock && !lock->Take(INFINITE)) lock.reset();
+  return lock;
+}
+
 // Each launcher is a thread here: the mutex belongs to a thread, as it
 // belongs to a launcher's one thread in the program.
 TEST(LocksTest, WaitingLaunchersTakeTheLockOneAtATime) {
@@ -25,7 +33,7 @@ TEST(LocksTest, WaitingLaunchersTakeTheLockOneAtATime) {
     launchers.emplace_back([&] {
       CallbackFailures own_failures;
       Win32Locks own_locks(own_failures);
-      const auto held = own_locks.Acquire(name);
+      const auto held = TakeLock(own_locks, name);
       if (held == nullptr) return;
       const int now = ++holding;
       int seen = most_at_once.load();
@@ -54,7 +62,7 @@ TEST(LocksTest, LockHeldWhileAQuestionIsReadIsWaitedForWholly) {
     CallbackFailures failures;
     Win32Locks locks(failures);
     {
-      const auto held = locks.Acquire(name);
+      const auto held = TakeLock(locks, name);
       taken = true;
       Sleep(8000);  // longer than Windows gives a window before it calls it not responding
       released = true;
@@ -63,7 +71,7 @@ TEST(LocksTest, LockHeldWhileAQuestionIsReadIsWaitedForWholly) {
   while (!taken.load()) Sleep(10);
   CallbackFailures failures;
   Win32Locks locks(failures);
-  const auto next = locks.Acquire(name);
+  const auto next = TakeLock(locks, name);
   EXPECT_NE(next, nullptr);
   EXPECT_TRUE(released.load()) << "taken while its holder still held it";
   holder.join();
@@ -71,19 +79,19 @@ TEST(LocksTest, LockHeldWhileAQuestionIsReadIsWaitedForWholly) {
 
 TEST(LocksTest, LockOfALauncherThatEndedHoldingItIsTaken) {
   const std::string name = "Local\\StartDuvirADI.Test.Abandoned." + std::to_string(GetCurrentProcessId());
-  std::unique_ptr<HeldLock> left_behind;
+  std::unique_ptr<FolderLock> left_behind;
   std::thread ended([&] {
     CallbackFailures failures;
     Win32Locks locks(failures);
-    left_behind = locks.Acquire(name);  // the thread ends without letting go
+    left_behind = TakeLock(locks, name);  // the thread ends without letting go
   });
   ended.join();
   ASSERT_NE(left_behind, nullptr);
-  std::unique_ptr<HeldLock> taken;
+  std::unique_ptr<FolderLock> taken;
   std::thread next([&] {
     CallbackFailures failures;
     Win32Locks locks(failures);
-    taken = locks.Acquire(name);
+    taken = TakeLock(locks, name);
   });
   const DWORD started = GetTickCount();
   while (taken == nullptr && GetTickCount() - started < 5000) Sleep(20);
@@ -98,7 +106,7 @@ TEST(LocksTest, WaitingLauncherKeepsAnsweringMessages) {
   const std::string name = "Local\\StartDuvirADI.Test.Answering." + std::to_string(GetCurrentProcessId());
   CallbackFailures holder_failures;
   Win32Locks holder_locks(holder_failures);
-  std::unique_ptr<HeldLock> held = holder_locks.Acquire(name);
+  std::unique_ptr<FolderLock> held = TakeLock(holder_locks, name);
   ASSERT_NE(held, nullptr);
   std::atomic<HWND> window = nullptr;
   std::atomic<bool> taken = false;
@@ -108,7 +116,7 @@ TEST(LocksTest, WaitingLauncherKeepsAnsweringMessages) {
     window = own;
     CallbackFailures failures;
     Win32Locks locks(failures);
-    taken = locks.Acquire(name) != nullptr;
+    taken = TakeLock(locks, name) != nullptr;
     DestroyWindow(own);
   });
   while (window.load() == nullptr) Sleep(10);
@@ -141,7 +149,7 @@ TEST(LocksTest, LockIsGivenUpWhileItsHolderGoesOnRunning) {
     CallbackFailures failures;
     Win32Locks locks(failures);
     {
-      const auto held = locks.Acquire(name);
+      const auto held = TakeLock(locks, name);
       taken = true;
       while (!looked_at.load()) Sleep(10);
     }
@@ -162,13 +170,69 @@ TEST(LocksTest, LockIsGivenUpWhileItsHolderGoesOnRunning) {
   CallbackFailures failures;
   Win32Locks locks(failures);
   const DWORD before = GetTickCount();
-  const auto next = locks.Acquire(name);
+  const auto next = TakeLock(locks, name);
   testkit::ReportFigure("lock_hand_over_ms", GetTickCount() - before);
   EXPECT_NE(next, nullptr);
   // Taken while the holder still runs.
   EXPECT_FALSE(holder_done.load());
   next_has_it = true;
   holder.join();
+}
+
+// Two sessions (each its own mutex name) over one folder meet at its lock
+// file: the second waits for the first, reads who holds it, and takes it
+// once the first lets go.
+TEST(LocksTest, LockFileKeepsOutALauncherOfAnotherSession) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string file = Narrow(temp) + "duviradi-lock-" + std::to_string(GetCurrentProcessId()) + ".lock";
+  const std::string id = std::to_string(GetCurrentProcessId());
+  CallbackFailures failures;
+  Win32Locks locks(failures);
+  auto first = locks.Open("Local\\StartDuvirADI.Test.SessionA." + id, file, "first holder\r\n");
+  auto second = locks.Open("Local\\StartDuvirADI.Test.SessionB." + id, file, "second\r\n");
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->FileFailure(), "");
+  ASSERT_TRUE(first->Take(0));
+  EXPECT_FALSE(second->Take(0));
+  // The bound passed in is the wait's: it returns once it has passed.
+  EXPECT_FALSE(second->Take(300));
+  EXPECT_EQ(second->Holder(), "first holder\r\n");
+  first.reset();
+  EXPECT_TRUE(second->Take(INFINITE));
+  EXPECT_EQ(second->Holder(), "") << "a launcher is never told it waits for itself";
+  second.reset();
+  // Whoever held it last is what the file says, and the file stays.
+  std::string text(64, '\0');
+  DWORD read = 0;
+  const UniqueFileHandle reader(CreateFileW(Widen(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(reader);
+  ReadFile(reader.Get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+  EXPECT_EQ(text.substr(0, read), "second\r\n");
+  DeleteFileW(Widen(file).c_str());
+}
+
+// Where the lock file can't be made (a folder this user may not change, or
+// none), the session's lock still keeps this session's launchers apart, and
+// the reason is there to be said.
+TEST(LocksTest, LockFileThatCannotBeMadeLeavesTheSessionsLock) {
+  const std::string name = "Local\\StartDuvirADI.Test.NoFile." + std::to_string(GetCurrentProcessId());
+  CallbackFailures failures;
+  Win32Locks locks(failures);
+  auto first = locks.Open(name, "C:\\no such folder\\app\\duviradi.lock", "x");
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(first->FileFailure(), "");
+  ASSERT_TRUE(first->Take(0));
+  std::atomic<bool> second_took = true;
+  std::thread other([&] {
+    CallbackFailures own_failures;
+    Win32Locks own_locks(own_failures);
+    auto second = own_locks.Open(name, "C:\\no such folder\\app\\duviradi.lock", "y");
+    second_took = second && second->Take(0);
+  });
+  other.join();
+  EXPECT_FALSE(second_took.load());
 }
 
 }  // namespace

@@ -204,26 +204,35 @@ TEST_F(ProcessesTest, CommandLineOverTheLimitIsRefusedWithItsLength) {
   }
 }
 
-TEST_F(ProcessesTest, WaitingForAProcessThatCannotBeOpenedReturnsAtOnce) {
-  const DWORD before = GetTickCount();
-  processes.WaitForProcessExit(0x7FFFFFF0);
-  processes.WaitForProcessExit(-5);
-  // A wait that went on would last; this returns in milliseconds.
-  EXPECT_LT(GetTickCount() - before, testkit::kNotRespondingMs);
-}
-
-TEST_F(ProcessesTest, WaitsForARunningProcessToEnd) {
-  Script("0 sleep 700");
+TEST_F(ProcessesTest, OnlyAProcessStartedBeforeThisOneIsWaitedFor) {
+  // No process with the id: nothing to wait for.
+  for (const std::int32_t id : {0x7FFFFFF0, -5}) {
+    const EarlierProcess none = processes.OpenEarlierProcess(id);
+    EXPECT_EQ(none.process, nullptr);
+    EXPECT_FALSE(none.started_later);
+  }
+  // A program started after this one holds an id handed out again: it is
+  // not the one meant, and is not waited for.
+  Script("0 sleep 2000");
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   std::wstring command_line = Widen(testkit::WinePath(DUVIRADI_FAKE_IDE_EXE));
   ASSERT_TRUE(
       CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-  processes.WaitForProcessExit(static_cast<std::int32_t>(info.dwProcessId));
-  EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0);
-  CloseHandle(info.hProcess);
-  CloseHandle(info.hThread);
+  const UniqueHandle later(info.hProcess);
+  const UniqueHandle later_thread(info.hThread);
+  const EarlierProcess started_later = processes.OpenEarlierProcess(static_cast<std::int32_t>(info.dwProcessId));
+  EXPECT_EQ(started_later.process, nullptr);
+  EXPECT_TRUE(started_later.started_later);
+  // One started before it (this process stands in for it, as it never ends
+  // during the test): a look, and a wait that ends with its bound.
+  const EarlierProcess earlier = processes.OpenEarlierProcess(static_cast<std::int32_t>(GetCurrentProcessId()));
+  ASSERT_NE(earlier.process, nullptr);
+  EXPECT_FALSE(earlier.started_later);
+  EXPECT_FALSE(earlier.process->WaitForEnd(0));
+  EXPECT_FALSE(earlier.process->WaitForEnd(100));
+  WaitForSingleObject(later.Get(), 30000);
 }
 
 }  // namespace
