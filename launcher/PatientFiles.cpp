@@ -1,5 +1,8 @@
 #include "launcher/PatientFiles.h"
 
+#include <optional>
+#include <utility>
+
 #include "base/Text.h"
 #include "base/WindowsPath.h"
 
@@ -41,7 +44,17 @@ FileResult PatientFiles::Rename(const std::string& from, const std::string& to) 
 }
 
 FileResult PatientFiles::Remove(const std::string& path) {
-  return Patiently([&] {
+  // A delete tried again after a pause must still delete the file it meant:
+  // a launcher the folder's lock does not reach (a share without byte-range
+  // locks) may have put another build under the name meanwhile. A swap is
+  // rare; the one look costs little.
+  const std::optional<std::string> meant = files_.FileIdentity(path);
+  bool first = true;
+  return Patiently([&]() -> FileResult {
+    if (!std::exchange(first, false) && meant) {
+      if (const std::optional<std::string> now = files_.FileIdentity(path); now && now != meant)
+        return {FileError::kOther, "Another file took its place meanwhile, and was left as it is."};
+    }
     files_.ClearReadOnly(path);
     return files_.RemoveFile(path);
   });

@@ -56,6 +56,46 @@ TEST_F(CommandLineE2eTest, RelativeConfigFolderFindsTheUserBuildAndIsLogged) {
       << log;
 }
 
+// The IDE that asked for this start goes on running: past 5 s the launcher
+// says what it waits for. Stop ends it with status 0 and no IDE started; an
+// IDE that ends while the window stands takes the window away, and the
+// start goes on without a click.
+TEST_F(CommandLineE2eTest, LongWaitForTheNamedProcessIsToldAndCanBeStopped) {
+  sandbox.InstallIde("sleeper");
+  sandbox.WriteFile("sleeper-script.txt", "0 sleep 120000\n");
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "stopped" : "ended meanwhile");
+    SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", win32::Widen(sandbox.Path("sleeper-script.txt")).c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    std::wstring command_line = win32::Widen("\"" + sandbox.Path("sleeper\\app\\duviradi.exe") + "\"");
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", nullptr);
+    const win32::UniqueHandle process(info.hProcess);
+    const win32::UniqueHandle thread(info.hThread);
+
+    const LauncherResult result =
+        sandbox.Run("--nsc --ferraide-pid=" + std::to_string(info.dwProcessId), [&](const DialogSeen& seen) {
+          if (stop) return PressCaption("Stop")(seen);
+          TerminateProcess(process.Get(), 0);
+          return kLeaveStanding;
+        });
+    TerminateProcess(process.Get(), 0);
+    EXPECT_EQ(result.exit_code, 0u);
+    ASSERT_EQ(result.dialogs.size(), 1u);
+    const DialogSeen& told = result.dialogs[0].dialog;
+    EXPECT_EQ(told.caption, "Information");
+    EXPECT_EQ(told.AllText(), "Waiting for the previous DuvirADI (process " + std::to_string(info.dwProcessId) +
+                                  ") to end.");
+    EXPECT_EQ(told.ButtonCaptions(), std::vector<std::string>{"Stop"});
+    // Not before Windows would call a window not responding.
+    EXPECT_GE(result.dialogs[0].appeared_ms, 5000u);
+    EXPECT_EQ(result.runs.size(), stop ? 0u : 1u);
+  }
+}
+
 TEST_F(CommandLineE2eTest, WaitsForTheNamedProcessBeforeTheFirstStart) {
   // A second stand-in that only sleeps, recording nowhere.
   sandbox.InstallIde("sleeper");

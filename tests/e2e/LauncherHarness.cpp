@@ -420,7 +420,7 @@ void Sandbox::WatchUntilEnd(HANDLE process, DWORD process_id, const DialogAnswer
       const int id = answer ? answer(*dialog) : dialog->buttons.front().id;
       result.dialogs.push_back({*dialog, id, splash_visible, GetTickCount() - started});
     }
-    PressButton(*dialog, result.dialogs.back().pressed);
+    if (result.dialogs.back().pressed != kLeaveStanding) PressButton(*dialog, result.dialogs.back().pressed);
     pressed_at[dialog->window] = GetTickCount();
   }
 }

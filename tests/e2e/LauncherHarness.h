@@ -60,6 +60,8 @@ struct TogetherResult {
 
 // Answers a dialog with a button id; the default presses the first button.
 using DialogAnswer = std::function<int(const DialogSeen&)>;
+// An answer that presses nothing: the dialog stands until it goes on its own.
+inline constexpr int kLeaveStanding = -1;
 
 // Launchers that ran side by side, each answering its own dialogs.
 struct CrowdResult {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "launcher/PatientFiles.h"
 #include "launcher/ProgramImage.h"
 #include "tests/unit/LauncherFixture.h"
@@ -104,6 +106,31 @@ TEST_F(SwapResilienceTest, HeldPreviousBuildIsWaitedForNotMovedAside) {
             (std::map<std::string, std::string>{{"c:\\t\\app\\duviradi.exe", "new"},
                                                 {"c:\\t\\app\\duviradi.old.exe", "cur"},
                                                 {"c:\\t\\app\\duviradi.trial", RecordNaming(fake.files, kCurrent)}}));
+}
+
+// While the previous build is held for a moment, a launcher the folder's
+// lock does not reach (a share without byte-range locks) swaps: the working
+// build now stands under the previous name. The delete tried again leaves
+// it alone, and the user is asked; no build is lost.
+TEST_F(SwapResilienceTest, HeldPreviousBuildReplacedMeanwhileIsNotDeleted) {
+  LayAll();
+  fake.files.Lock(kPrevious, "Sharing violation.", FileError::kInUse, 2);
+  bool swapped_elsewhere = false;
+  fake.clock.after_pause = [&] {
+    if (std::exchange(swapped_elsewhere, true)) return;
+    fake.files.RemoveFile(kPrevious);
+    fake.files.RenameFile(kCurrent, kPrevious);
+    fake.files.RenameFile(kPending, kCurrent);
+  };
+  EXPECT_EQ(Swap(kDir), SwapStatus::kStop);
+  ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+  EXPECT_EQ(fake.dialogs.shown[0].text.rfind("Can't delete \"" + kPrevious +
+                                                 "\"\rAnother file took its place meanwhile, and was left as it is.",
+                                             0),
+            0u)
+      << fake.dialogs.shown[0].text;
+  EXPECT_EQ(fake.files.Content(kCurrent), "new");
+  EXPECT_EQ(fake.files.Content(kPrevious), "cur");
 }
 
 // Where the folder refuses every rename too, a few names are tried, not a
