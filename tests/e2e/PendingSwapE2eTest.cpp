@@ -67,6 +67,56 @@ TEST_F(SwapE2eTest, EveryRowOfTheTableOnRealFiles) {
   }
 }
 
+// A launcher of another session or machine holds the folder's lock file
+// (played here by the test, with a byte-range lock of its own, as that
+// launcher takes it) past 5 s: the launcher tells whom it waits for, and
+// once the lock goes, it puts its build in place and starts it without a
+// click. Stop, pressed instead, ends it with status 0 and nothing changed.
+TEST_F(SwapE2eTest, FolderHeldInAnotherSessionIsToldAndWaitedFor) {
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "waited for");
+    for (const char* name : {kPending, kCurrent, kPrevious}) DeleteFileW(win32::Widen(sandbox.Path(name)).c_str());
+    Lay(true, true, false);
+    const win32::UniqueFileHandle lock_file(CreateFileW(win32::Widen(sandbox.Path("app\\duviradi.lock")).c_str(),
+                                                        GENERIC_READ | GENERIC_WRITE,
+                                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                        nullptr, OPEN_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(lock_file);
+    const std::string holder =
+        "Start DuvirADI holds this folder's builds\r\nmachine: OTHERPC\r\nuser: Ann\r\nprocess: 77\r\n"
+        "doing: putting a new build in place\r\n";
+    DWORD written = 0;
+    WriteFile(lock_file.Get(), holder.data(), static_cast<DWORD>(holder.size()), &written, nullptr);
+    OVERLAPPED far_byte{};
+    far_byte.OffsetHigh = 1;
+    ASSERT_TRUE(LockFileEx(lock_file.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &far_byte));
+    bool released = false;
+    const LauncherResult result = sandbox.Run("--nsc", [&](const DialogSeen& seen) {
+      if (stop) return PressCaption("Stop")(seen);
+      OVERLAPPED where{};
+      where.OffsetHigh = 1;
+      released = UnlockFileEx(lock_file.Get(), 0, 1, 0, &where) != FALSE;
+      return kLeaveStanding;
+    });
+    if (!released) UnlockFileEx(lock_file.Get(), 0, 1, 0, &far_byte);
+    EXPECT_EQ(result.exit_code, 0u);
+    ASSERT_EQ(result.dialogs.size(), 1u);
+    EXPECT_EQ(result.dialogs[0].dialog.caption, "Information");
+    EXPECT_EQ(result.dialogs[0].dialog.AllText(),
+              "Waiting for DuvirADI on OTHERPC (user Ann) to finish putting a new build in place in \"" +
+                  sandbox.Path("") + "\".");
+    EXPECT_GE(result.dialogs[0].appeared_ms, 5000u);
+    if (stop) {
+      EXPECT_TRUE(result.runs.empty());
+      EXPECT_EQ(Builds(), (std::vector<std::string>{"new", "cur", ""}));
+    } else {
+      ASSERT_EQ(result.runs.size(), 1u);
+      EXPECT_EQ(result.runs[0].build, "new");
+      EXPECT_EQ(Builds(), (std::vector<std::string>{"", "new", "cur"}));
+    }
+  }
+}
+
 // A file held for good (share mode 0) stops the swap with a question:
 // Start current build starts the build in place and keeps every file; Try
 // again, once the holder has let go, puts the new build in place.
