@@ -15,6 +15,28 @@ class CommandLineE2eTest : public E2eTest {
     options.working_directory = directory;
     return sandbox.Run(arguments, {}, options);
   }
+  // A second stand-in that only sleeps for `sleep_ms`, recording nowhere:
+  // the IDE that asked for the start, running since before the launcher.
+  struct Sleeper {
+    win32::UniqueHandle process;
+    win32::UniqueHandle thread;
+    std::string id;
+  };
+  Sleeper StartSleeper(std::uint32_t sleep_ms) {
+    if (!sandbox.Exists("sleeper\\app\\duviradi.exe")) sandbox.InstallIde("sleeper");
+    sandbox.WriteFile("sleeper-script.txt", "0 sleep " + std::to_string(sleep_ms) + "\n");
+    SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", win32::Widen(sandbox.Path("sleeper-script.txt")).c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    std::wstring command_line = win32::Widen("\"" + sandbox.Path("sleeper\\app\\duviradi.exe") + "\"");
+    const BOOL started =
+        CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info);
+    SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", nullptr);
+    EXPECT_TRUE(started);
+    if (!started) return {};
+    return {win32::UniqueHandle(info.hProcess), win32::UniqueHandle(info.hThread), std::to_string(info.dwProcessId)};
+  }
 };
 
 TEST_F(CommandLineE2eTest, MixedArgumentsReachTheIdeExactly) {
@@ -61,23 +83,13 @@ TEST_F(CommandLineE2eTest, RelativeConfigFolderFindsTheUserBuildAndIsLogged) {
 // IDE that ends while the window stands takes the window away, and the
 // start goes on without a click.
 TEST_F(CommandLineE2eTest, LongWaitForTheNamedProcessIsToldAndCanBeStopped) {
-  sandbox.InstallIde("sleeper");
-  sandbox.WriteFile("sleeper-script.txt", "0 sleep 120000\n");
   for (const bool stop : {true, false}) {
     SCOPED_TRACE(stop ? "stopped" : "ended meanwhile");
-    SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", win32::Widen(sandbox.Path("sleeper-script.txt")).c_str());
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    std::wstring command_line = win32::Widen("\"" + sandbox.Path("sleeper\\app\\duviradi.exe") + "\"");
-    ASSERT_TRUE(
-        CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-    SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", nullptr);
-    const win32::UniqueHandle process(info.hProcess);
-    const win32::UniqueHandle thread(info.hThread);
-
+    const Sleeper sleeper = StartSleeper(120000);
+    ASSERT_TRUE(sleeper.process);
+    const win32::UniqueHandle& process = sleeper.process;
     const LauncherResult result =
-        sandbox.Run("--nsc --ferraide-pid=" + std::to_string(info.dwProcessId), [&](const DialogSeen& seen) {
+        sandbox.Run("--nsc --ferraide-pid=" + sleeper.id, [&](const DialogSeen& seen) {
           if (stop) return PressCaption("Stop")(seen);
           TerminateProcess(process.Get(), 0);
           return kLeaveStanding;
@@ -87,8 +99,7 @@ TEST_F(CommandLineE2eTest, LongWaitForTheNamedProcessIsToldAndCanBeStopped) {
     ASSERT_EQ(result.dialogs.size(), 1u);
     const DialogSeen& told = result.dialogs[0].dialog;
     EXPECT_EQ(told.caption, "Information");
-    EXPECT_EQ(told.AllText(), "Waiting for the previous DuvirADI (process " + std::to_string(info.dwProcessId) +
-                                  ") to end.");
+    EXPECT_EQ(told.AllText(), "Waiting for the previous DuvirADI (process " + sleeper.id + ") to end.");
     EXPECT_EQ(told.ButtonCaptions(), std::vector<std::string>{"Stop"});
     // Not before Windows would call a window not responding.
     EXPECT_GE(result.dialogs[0].appeared_ms, 5000u);
@@ -97,22 +108,12 @@ TEST_F(CommandLineE2eTest, LongWaitForTheNamedProcessIsToldAndCanBeStopped) {
 }
 
 TEST_F(CommandLineE2eTest, WaitsForTheNamedProcessBeforeTheFirstStart) {
-  // A second stand-in that only sleeps, recording nowhere.
-  sandbox.InstallIde("sleeper");
-  sandbox.WriteFile("sleeper-script.txt", "0 sleep 3000\n");
-  SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", win32::Widen(sandbox.Path("sleeper-script.txt")).c_str());
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
   const std::uint32_t sleeper_started = GetTickCount();
-  std::wstring command_line = win32::Widen("\"" + sandbox.Path("sleeper\\app\\duviradi.exe") + "\"");
-  ASSERT_TRUE(
-      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-  SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", nullptr);
-  const win32::UniqueHandle process(info.hProcess);
-  const win32::UniqueHandle thread(info.hThread);
+  const Sleeper sleeper = StartSleeper(3000);
+  ASSERT_TRUE(sleeper.process);
+  const win32::UniqueHandle& process = sleeper.process;
 
-  const LauncherResult result = sandbox.Run("--nsc --ferraide-pid=" + std::to_string(info.dwProcessId));
+  const LauncherResult result = sandbox.Run("--nsc --ferraide-pid=" + sleeper.id);
   ASSERT_EQ(WaitForSingleObject(process.Get(), 0), WAIT_OBJECT_0);
   ASSERT_EQ(result.runs.size(), 1u);
   // Ticks are system-wide: the IDE started only once the sleeper's 3 s were over.
