@@ -93,7 +93,7 @@ TEST_F(CommandLineE2eTest, LongWaitForTheNamedProcessIsToldAndCanBeStopped) {
           if (stop) return PressCaption("Stop")(seen);
           TerminateProcess(process.Get(), 0);
           return kLeaveStanding;
-        });
+        }, SeeingToldWaits());
     TerminateProcess(process.Get(), 0);
     EXPECT_EQ(result.exit_code, 0u);
     ASSERT_EQ(result.dialogs.size(), 1u);

@@ -24,6 +24,13 @@ class E2eTest : public ::testing::Test {
 };
 
 // Presses the button with this caption, or fails and closes the dialog.
+// A run whose windows that tell of a wait are answered like questions.
+inline RunOptions SeeingToldWaits() {
+  RunOptions options;
+  options.see_told_waits = true;
+  return options;
+}
+
 inline DialogAnswer PressCaption(const std::string& caption) {
   return [caption](const DialogSeen& dialog) {
     for (const DialogButtonSeen& button : dialog.buttons) {

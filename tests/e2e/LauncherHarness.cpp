@@ -310,6 +310,21 @@ TogetherResult Sandbox::RunTogether(int count, const std::string& arguments, std
   return result;
 }
 
+// The launcher's dialog that waits for an answer; a window that tells of a
+// wait (one button, Stop) goes on its own and is passed over unless asked for.
+namespace {
+
+std::optional<DialogSeen> FindQuestion(DWORD process_id, bool see_told_waits) {
+  std::optional<DialogSeen> dialog = FindDialog(process_id);
+  const bool told_wait = dialog && dialog->caption == "Information" &&
+                         dialog->ButtonCaptions() == std::vector<std::string>{"Stop"} &&
+                         dialog->AllText().rfind("Waiting for ", 0) == 0;
+  if (told_wait && !see_told_waits) return std::nullopt;
+  return dialog;
+}
+
+}  // namespace
+
 std::size_t CrowdResult::DialogCount() const {
   std::size_t count = 0;
   for (const auto& seen : dialogs) count += seen.size();
@@ -341,13 +356,13 @@ CrowdResult Sandbox::RunCrowd(const std::vector<std::string>& arguments, const s
         continue;
       }
       if (!may_answer) continue;
-      auto dialog = FindDialog(launchers[i].id);
+      auto dialog = FindQuestion(launchers[i].id, false);
       if (!dialog) continue;
       const auto earlier = pressed_at.find(dialog->window);
       if (earlier != pressed_at.end() && GetTickCount() - earlier->second < 1000) continue;
       if (earlier == pressed_at.end()) {
         Sleep(300);  // settled, as a user reads it
-        dialog = FindDialog(launchers[i].id);
+        dialog = FindQuestion(launchers[i].id, false);
         if (!dialog) continue;
         answers[dialog->window] = answer ? answer(*dialog) : dialog->buttons.front().id;
         result.dialogs[i].push_back(*dialog);
@@ -400,7 +415,7 @@ void Sandbox::WatchUntilEnd(HANDLE process, DWORD process_id, const DialogAnswer
       result.timed_out = true;
       break;
     }
-    auto dialog = FindDialog(process_id);
+    auto dialog = FindQuestion(process_id, options.see_told_waits);
     if (!dialog) continue;
     const auto earlier = pressed_at.find(dialog->window);
     if (earlier != pressed_at.end() && GetTickCount() - earlier->second < 1000) continue;
@@ -415,7 +430,7 @@ void Sandbox::WatchUntilEnd(HANDLE process, DWORD process_id, const DialogAnswer
         Sleep(20);
         sample_splash();
       }
-      dialog = FindDialog(process_id);
+      dialog = FindQuestion(process_id, options.see_told_waits);
       if (!dialog) continue;
       const int id = answer ? answer(*dialog) : dialog->buttons.front().id;
       result.dialogs.push_back({*dialog, id, splash_visible, GetTickCount() - started});

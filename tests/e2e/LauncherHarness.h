@@ -82,6 +82,9 @@ struct RunOptions {
   // Asked every 20 ms while the launcher runs: true kills it there, as a
   // user ending it in the task manager would.
   std::function<bool()> kill_when;
+  // A window that tells of a wait (for the folder another launcher holds)
+  // goes on its own: it is left standing, unseen, unless the test looks at it.
+  bool see_told_waits = false;
 };
 
 class Sandbox {

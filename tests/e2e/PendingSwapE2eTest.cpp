@@ -97,7 +97,7 @@ TEST_F(SwapE2eTest, FolderHeldInAnotherSessionIsToldAndWaitedFor) {
       where.OffsetHigh = 1;
       released = UnlockFileEx(lock_file.Get(), 0, 1, 0, &where) != FALSE;
       return kLeaveStanding;
-    });
+    }, SeeingToldWaits());
     if (!released) UnlockFileEx(lock_file.Get(), 0, 1, 0, &far_byte);
     EXPECT_EQ(result.exit_code, 0u);
     ASSERT_EQ(result.dialogs.size(), 1u);
