@@ -3,6 +3,7 @@
 #include "base/Text.h"
 #include "base/WindowsPath.h"
 #include "cmdline/IdeParameters.h"
+#include "launcher/InterruptedStep.h"
 #include "launcher/PendingSwap.h"
 #include "launcher/ToldWait.h"
 #include "platform/ExpandFileName.h"
@@ -110,10 +111,14 @@ TCorvaneManager::Chosen TCorvaneManager::ChooseExecutable(Folders folders) {
   Dialogs& dialogs = platform_.dialogs;
   const std::string& default_executable = folders.installed.Executables().current;
   const std::string& custom_executable = folders.custom.Executables().current;
-  const bool default_exists = files.FileExists(default_executable);
-  const bool custom_exists = files.FileExists(custom_executable);
+  // Another launcher may have begun to put a build back since the swap
+  // looked: what is in place counts once it is done.
+  const std::optional<bool> default_exists = HasCurrentBuild(folders.installed, dialogs);
+  if (!default_exists) return {Choice::kNotFound};
+  const std::optional<bool> custom_exists = HasCurrentBuild(folders.custom, dialogs);
+  if (!custom_exists) return {Choice::kNotFound};
 
-  if (default_exists && custom_exists) {
+  if (*default_exists && *custom_exists) {
     const auto default_age = files.FileAge(default_executable);
     const auto custom_age = files.FileAge(custom_executable);
     const bool custom_is_older = default_age && custom_age && custom_age->Stamp() < default_age->Stamp();
@@ -134,10 +139,10 @@ TCorvaneManager::Chosen TCorvaneManager::ChooseExecutable(Folders folders) {
     if (answer == ModalResult::kNo) return {Choice::kChosen, &folders.custom};
     return {Choice::kDeclined};
   }
-  if (default_exists) {
+  if (*default_exists) {
     return {Choice::kChosen, &folders.installed};
   }
-  if (custom_exists) {
+  if (*custom_exists) {
     // The message's words are fixed, "customexecutable" run together included.
     dialogs.Show({"System default is missing",
                   "The system default DuvirADI executable \"" + default_executable +

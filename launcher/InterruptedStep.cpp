@@ -19,4 +19,14 @@ SwapStatus MendInterruptedStep(BuildFolder& folder, Dialogs& dialogs) {
   return SwapStatus::kGoOn;
 }
 
+std::optional<bool> HasCurrentBuild(BuildFolder& folder, Dialogs& dialogs) {
+  const auto& [pending, current, previous] = folder.Executables();
+  FileSystem& files = folder.Files();
+  if (files.FileExists(current)) return true;
+  if (!files.FileExists(previous)) return false;
+  const std::unique_ptr<FolderLock> lock = folder.Lock("putting the previous build back");
+  if (MendInterruptedStep(folder, dialogs) != SwapStatus::kGoOn) return std::nullopt;
+  return files.FileExists(current);
+}
+
 }  // namespace duviradi

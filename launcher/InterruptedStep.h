@@ -15,4 +15,11 @@ namespace duviradi {
 // kStop). kGoOn also when there is nothing to do.
 SwapStatus MendInterruptedStep(BuildFolder& folder, Dialogs& dialogs);
 
+// Whether the folder has its current build, looked at without its lock. A
+// folder found without it but with the previous build is in the middle of
+// two moves, another launcher's or a killed one's: it is looked at again
+// once the folder is free, and mended. nullopt: the mend failed, and the
+// user was told.
+std::optional<bool> HasCurrentBuild(BuildFolder& folder, Dialogs& dialogs);
+
 }  // namespace duviradi

@@ -1,5 +1,6 @@
 #include "base/Text.h"
 #include "launcher/CorvaneManager.h"
+#include "launcher/InterruptedStep.h"
 #include "launcher/PreviousBuildOffer.h"
 #include "platform/FailureReport.h"
 
@@ -93,7 +94,13 @@ std::optional<RunOutcome> TCorvaneManager::RunOnTrial(BuildFolder& folder, const
   FileSystem& files = folder.Files();
   // Which file runs: another launcher may answer the question about it
   // while it runs, and put the previous build in its place.
-  const std::optional<std::string> ran = files.FileIdentity(executable);
+  std::optional<std::string> ran = files.FileIdentity(executable);
+  if (!ran) {
+    // Gone since the choice: another launcher is between two moves. What it
+    // puts in place starts, once it is done.
+    if (!HasCurrentBuild(folder, platform_.dialogs)) return std::nullopt;
+    ran = files.FileIdentity(executable);
+  }
   const RunOutcome run = RunIde(executable, command_line, splash);
   const RunVerdict verdict = JudgeRun(run);
   if (verdict.kind == RunVerdict::Kind::kProven) folder.RunLasted();

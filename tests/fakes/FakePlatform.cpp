@@ -385,15 +385,22 @@ StartResult FakeProcesses::Start(const std::string& program, const std::string& 
     start_error.reset();
     return {nullptr, StartFailure{reason, start_error_cause}};
   }
-  // The status is the started build's, decided before anything else happens.
+  // The file, and with it the status, as they are at that moment: another
+  // launcher may be moving builds meanwhile.
   std::optional<std::uint32_t> status = 0;
-  if (exit_status_of) {
-    status = exit_status_of(program);
-  } else if (!exit_statuses.empty()) {
-    status = exit_statuses.front();
-    exit_statuses.pop_front();
-  }
-  runs.push_back({program, command_line, clock_.ticks});
+  const std::optional<std::string> image = files_.AtOnce([&]() -> std::optional<std::string> {
+    if (!files_.Has(program)) return std::nullopt;
+    // The status is the started build's, decided before anything else happens.
+    if (exit_status_of) {
+      status = exit_status_of(program);
+    } else if (!exit_statuses.empty()) {
+      status = exit_statuses.front();
+      exit_statuses.pop_front();
+    }
+    return files_.Content(program);
+  });
+  if (!image) return {nullptr, StartFailure{"The system cannot find the file specified."}};
+  runs.push_back({program, command_line, clock_.ticks, *image});
   if (on_start) on_start();
   return {std::make_unique<FakeRunningProcess>(status, on_wait), std::nullopt};
 }

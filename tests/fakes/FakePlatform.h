@@ -64,6 +64,13 @@ class FakeFileSystem : public FileSystem {
     const std::lock_guard<std::recursive_mutex> guard(mutex_);
     files_[Key(path)] = files_.at(Key(existing));
   }
+  // Runs `read` with no other call in between, as Windows opens a program
+  // file and reads it in one go.
+  template <typename Read>
+  auto AtOnce(Read read) const {
+    const std::lock_guard<std::recursive_mutex> guard(mutex_);
+    return read();
+  }
   bool Has(const std::string& path) const {
     const std::lock_guard<std::recursive_mutex> guard(mutex_);
     return files_.count(Key(path)) != 0;
@@ -241,12 +248,13 @@ class FakeClock : public Clock {
 
 class FakeProcesses : public Processes {
  public:
-  explicit FakeProcesses(FakeClock& clock) : clock_(clock) {}
+  FakeProcesses(FakeClock& clock, FakeFileSystem& files) : clock_(clock), files_(files) {}
 
   struct Run {
     std::string program;
     std::string command_line;
     std::uint32_t start_tick;
+    std::string image;  // the program file's content as it started
   };
 
   std::deque<std::optional<std::uint32_t>> exit_statuses;  // one per start; nothing: the wait fails
@@ -270,6 +278,7 @@ class FakeProcesses : public Processes {
 
  private:
   FakeClock& clock_;
+  FakeFileSystem& files_;  // a program that is not there does not start
 };
 
 // What the user would have seen, in order, whichever fake showed it:
@@ -362,7 +371,7 @@ struct FakePlatform {
   FakeEnvironment environment;
   FakeRegionalFormats formats;
   FakeClock clock;
-  FakeProcesses processes{clock};
+  FakeProcesses processes{clock, files};
   ScreenEvents events;
   FakeDialogs dialogs{idle, events, clock};
   FakeWindowSystem windows{events};
