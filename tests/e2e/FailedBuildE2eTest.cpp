@@ -3,6 +3,7 @@
 // together, a build that asks for a restart first, a command line Windows
 // refuses.
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/win32/Win32FileSystem.h"
@@ -103,28 +104,13 @@ TEST_F(FailedBuildE2eTest, RestartQuestionDefaultsToStopAndEveryButtonHasItsKey)
   EXPECT_EQ(result.exit_code, 0u);
 }
 
-// Presses `caption` once each of `launchers` logs ("log0", "log1", ...)
-// says its launcher met the failed build and waits to ask about it: the
-// question then stands for all of them.
-DialogAnswer PressOnceAllWait(const Sandbox& sandbox, int launchers, const std::string& caption) {
-  return [&sandbox, launchers, press = PressCaption(caption)](const DialogSeen& dialog) {
-    const DWORD began = GetTickCount();
-    for (int i = 0; i < launchers; ++i) {
-      while (sandbox.ReadFile("log" + std::to_string(i)).find("deciding what to start") == std::string::npos &&
-             GetTickCount() - began < 30000) {
-        Sleep(20);
-      }
-    }
-    return press(dialog);
-  };
-}
-
 // Explorer opening three files at once with a new build that crashes as it
 // starts: put in place by one of the three (the test holds the folder's lock
 // until the three launchers have read their command lines, so that the
 // other two wait for the one that swaps, as they do when a scanner slows
 // the swap down), or by an earlier launcher whose run of it was short. One
-// question; its answer, given once all three wait for it, serves all.
+// question; its answer, given once the other two wait for the folder, serves
+// all.
 struct CrowdRow {
   const char* name;
   bool swapped_before;  // by an earlier launcher, not one of the three
@@ -162,18 +148,21 @@ TEST_P(CrowdE2eTest, OneQuestionWhoeverSwappedAndItsAnswerServesAllWhoWaited) {
         Sleep(500 + kEmulatorStartRoomMs);
         ReleaseMutex(lock.Get());
       },
-      PressOnceAllWait(sandbox, 3, row.button), 3);
+      PressCaption(row.button));
   EXPECT_EQ(result.stuck, 0);
   EXPECT_EQ(result.exit_codes, std::vector<std::uint32_t>(3, row.exit_code));
   EXPECT_EQ(result.DialogCount(), 1u);
   for (const auto& seen : result.dialogs) {
     for (const DialogSeen& dialog : seen) EXPECT_EQ(dialog.caption, "New build failed");
   }
-  std::vector<std::string> builds;
-  for (const IdeRun& run : result.runs) builds.push_back(run.build);
-  std::vector<std::string> expected(3, "new");
-  if (row.exit_code == 0) expected.insert(expected.end(), 3, "cur");
-  EXPECT_EQ(builds, expected);
+  // The new build ran for the one that asked, and for each other launcher
+  // that came before the question; once answered, the working build runs
+  // for all three, or for none.
+  std::string builds;
+  for (const IdeRun& run : result.runs) builds += run.build == "new" ? 'n' : run.build == "cur" ? 'c' : '?';
+  const std::size_t news = std::min(builds.find_first_not_of('n'), builds.size());
+  EXPECT_TRUE(news >= 1 && news <= 3) << builds;
+  EXPECT_EQ(builds.substr(news), std::string(row.exit_code == 0 ? 3 : 0, 'c')) << builds;
   EXPECT_EQ(Builds(), row.builds_after);
   // Stopped, the build stays on trial: the next start asks again.
   EXPECT_EQ(sandbox.Exists("app\\duviradi.trial"), row.exit_code != 0);
@@ -220,7 +209,7 @@ TEST_F(FailedBuildE2eTest, ThreeLaunchersAtOnceAgainstACrashingBuildNeverEndSile
     }
     LayNewBuildBesideTheWorkingOne();
     sandbox.Script({});
-    const CrowdResult result = sandbox.RunCrowd({"--nsc", "--nsc", "--nsc"}, {}, PressCaption("Start previous"), 1,
+    const CrowdResult result = sandbox.RunCrowd({"--nsc", "--nsc", "--nsc"}, {}, PressCaption("Start previous"),
                                                 60000 + 3 * kEmulatorStartRoomMs);
     EXPECT_EQ(result.stuck, 0);
     EXPECT_EQ(result.exit_codes, std::vector<std::uint32_t>(3, 0));

@@ -314,12 +314,13 @@ TogetherResult Sandbox::RunTogether(int count, const std::string& arguments, std
 // wait (one button, Stop) goes on its own and is passed over unless asked for.
 namespace {
 
+bool IsToldWait(const DialogSeen& dialog) {
+  return dialog.caption == "Information" && dialog.ButtonCaptions() == std::vector<std::string>{"Stop"};
+}
+
 std::optional<DialogSeen> FindQuestion(DWORD process_id, bool see_told_waits) {
   std::optional<DialogSeen> dialog = FindDialog(process_id);
-  const bool told_wait = dialog && dialog->caption == "Information" &&
-                         dialog->ButtonCaptions() == std::vector<std::string>{"Stop"} &&
-                         dialog->AllText().rfind("Waiting for ", 0) == 0;
-  if (told_wait && !see_told_waits) return std::nullopt;
+  if (dialog && IsToldWait(*dialog) && !see_told_waits) return std::nullopt;
   return dialog;
 }
 
@@ -332,7 +333,7 @@ std::size_t CrowdResult::DialogCount() const {
 }
 
 CrowdResult Sandbox::RunCrowd(const std::vector<std::string>& arguments, const std::function<void()>& started,
-                              const DialogAnswer& answer, std::size_t answer_after_runs, std::uint32_t timeout_ms) {
+                              const DialogAnswer& answer, std::uint32_t timeout_ms) {
   const RunEnvironment environment(*this, {});
   std::vector<StartedLauncher> launchers;
   for (const std::string& each : arguments) launchers.push_back(StartLauncher(*this, each, {}));
@@ -342,12 +343,20 @@ CrowdResult Sandbox::RunCrowd(const std::vector<std::string>& arguments, const s
   std::vector<bool> ended(launchers.size(), false);
   std::map<HWND, DWORD> pressed_at;
   std::map<HWND, int> answers;
+  // Whether every launcher but `asking` that still runs waits for the
+  // folder, telling so: a question answered then serves them all, however
+  // fast each one came.
+  const auto others_wait = [&](std::size_t asking) {
+    for (std::size_t j = 0; j < launchers.size(); ++j) {
+      if (j == asking || ended[j]) continue;
+      const std::optional<DialogSeen> told = FindQuestion(launchers[j].id, true);
+      if (!told || !IsToldWait(*told)) return false;
+    }
+    return true;
+  };
   const DWORD began = GetTickCount();
   for (std::size_t running = launchers.size(); running > 0;) {
     Sleep(20);
-    const std::string record = ReadFile("ide-record.txt");
-    const bool may_answer =
-        static_cast<std::size_t>(std::count(record.begin(), record.end(), '\n')) >= answer_after_runs;
     for (std::size_t i = 0; i < launchers.size(); ++i) {
       if (ended[i]) continue;
       if (WaitForSingleObject(launchers[i].process.Get(), 0) != WAIT_TIMEOUT) {
@@ -355,12 +364,12 @@ CrowdResult Sandbox::RunCrowd(const std::vector<std::string>& arguments, const s
         --running;
         continue;
       }
-      if (!may_answer) continue;
       auto dialog = FindQuestion(launchers[i].id, false);
       if (!dialog) continue;
       const auto earlier = pressed_at.find(dialog->window);
       if (earlier != pressed_at.end() && GetTickCount() - earlier->second < 1000) continue;
       if (earlier == pressed_at.end()) {
+        if (!others_wait(i)) continue;
         Sleep(300);  // settled, as a user reads it
         dialog = FindQuestion(launchers[i].id, false);
         if (!dialog) continue;

@@ -123,10 +123,10 @@ class Sandbox {
                              const std::string& other_root = "");
   // Starts one launcher per entry of `arguments` at once, calls `started`
   // (which may hold them up, say by holding a lock they need), then answers
-  // every dialog of every launcher, but only once the stand-in has recorded
-  // `answer_after_runs` starts, and waits for all.
+  // each launcher's question once every other launcher still running waits
+  // for the folder (and shows that it waits), and waits for all.
   CrowdResult RunCrowd(const std::vector<std::string>& arguments, const std::function<void()>& started,
-                       const DialogAnswer& answer, std::size_t answer_after_runs, std::uint32_t timeout_ms = 60000);
+                       const DialogAnswer& answer, std::uint32_t timeout_ms = 60000);
   // What the stand-in recorded, one entry per start.
   std::vector<IdeRun> ReadRecord() const;
 

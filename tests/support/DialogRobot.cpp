@@ -11,10 +11,15 @@ std::wstring ClassOf(HWND window) {
   return name;
 }
 
-std::string TextOf(HWND window) {
+// Nothing when the window did not answer in time (a busy or slowed-down
+// program) or is going: a text read as empty would misread the dialog.
+std::optional<std::string> TextOf(HWND window) {
   wchar_t text[4096] = {};
   DWORD_PTR length = 0;
-  SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &length);
+  if (SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000,
+                          &length) == 0) {
+    return std::nullopt;
+  }
   return win32::Narrow(std::wstring_view(text, length));
 }
 
@@ -54,19 +59,32 @@ BOOL CALLBACK FindTopLevel(HWND window, LPARAM lparam) {
   return FALSE;
 }
 
+struct Reading {
+  DialogSeen dialog;
+  bool unread = false;  // a control did not answer: the dialog is not seen whole
+};
+
 BOOL CALLBACK ReadChild(HWND child, LPARAM lparam) {
-  auto* dialog = reinterpret_cast<DialogSeen*>(lparam);
+  auto* reading = reinterpret_cast<Reading*>(lparam);
+  DialogSeen* dialog = &reading->dialog;
   const std::wstring class_name = ClassOf(child);
   if (class_name == L"Button") {
-    const std::string text = TextOf(child);
+    const std::optional<std::string> text = TextOf(child);
+    if (!text) {
+      reading->unread = true;
+      return FALSE;
+    }
     const bool is_default = (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-    dialog->buttons.push_back({GetDlgCtrlID(child), WithoutAccelerators(text), AccessKeyOf(text), is_default});
+    dialog->buttons.push_back({GetDlgCtrlID(child), WithoutAccelerators(*text), AccessKeyOf(*text), is_default});
   } else if (class_name == L"Static") {
     const LONG style = GetWindowLongW(child, GWL_STYLE);
     if ((style & SS_TYPEMASK) == SS_ICON) {
       dialog->has_icon = dialog->has_icon || SendMessageW(child, STM_GETICON, 0, 0) != 0;
-    } else if (std::string text = TextOf(child); !text.empty()) {
-      dialog->texts.push_back(std::move(text));
+    } else if (std::optional<std::string> text = TextOf(child); !text) {
+      reading->unread = true;
+      return FALSE;
+    } else if (!text->empty()) {
+      dialog->texts.push_back(std::move(*text));
     }
   }
   return TRUE;
@@ -97,13 +115,16 @@ std::optional<DialogSeen> FindDialog(DWORD process_id) {
   Search search{process_id, L"#32770", true};
   EnumWindows(&FindTopLevel, reinterpret_cast<LPARAM>(&search));
   if (search.found == nullptr) return std::nullopt;
-  DialogSeen dialog;
-  dialog.window = search.found;
-  dialog.owner = GetWindow(search.found, GW_OWNER);
-  dialog.caption = TextOf(search.found);
-  EnumChildWindows(search.found, &ReadChild, reinterpret_cast<LPARAM>(&dialog));
-  if (dialog.buttons.empty()) return std::nullopt;  // still being built
-  return dialog;
+  const std::optional<std::string> caption = TextOf(search.found);
+  if (!caption) return std::nullopt;
+  Reading reading;
+  reading.dialog.window = search.found;
+  reading.dialog.owner = GetWindow(search.found, GW_OWNER);
+  reading.dialog.caption = *caption;
+  EnumChildWindows(search.found, &ReadChild, reinterpret_cast<LPARAM>(&reading));
+  // Still being built, going, or too slow to answer: looked at again later.
+  if (reading.unread || reading.dialog.buttons.empty()) return std::nullopt;
+  return reading.dialog;
 }
 
 void PressButton(const DialogSeen& dialog, int id) {
