@@ -4,6 +4,7 @@
 // refuses.
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #include "platform/win32/Win32FileSystem.h"
@@ -153,7 +154,7 @@ TEST_P(CrowdE2eTest, OneQuestionWhoeverSwappedAndItsAnswerServesAllWhoWaited) {
   EXPECT_EQ(result.exit_codes, std::vector<std::uint32_t>(3, row.exit_code));
   EXPECT_EQ(result.DialogCount(), 1u);
   for (const auto& seen : result.dialogs) {
-    for (const DialogSeen& dialog : seen) EXPECT_EQ(dialog.caption, "New build failed");
+    for (const DialogSeen& dialog : seen) EXPECT_EQ(dialog.caption, "New build failed") << dialog.AllText();
   }
   // The new build ran for the one that asked, and for each other launcher
   // that came before the question; once answered, the working build runs
@@ -166,6 +167,10 @@ TEST_P(CrowdE2eTest, OneQuestionWhoeverSwappedAndItsAnswerServesAllWhoWaited) {
   EXPECT_EQ(Builds(), row.builds_after);
   // Stopped, the build stays on trial: the next start asks again.
   EXPECT_EQ(sandbox.Exists("app\\duviradi.trial"), row.exit_code != 0);
+  if (HasFailure()) {
+    for (int i = 0; i < 3; ++i)
+      std::printf("launcher %d said:\n%s", i, sandbox.ReadFile("log" + std::to_string(i)).c_str());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -334,9 +334,9 @@ std::map<std::string, std::string> FakeLocks::LockFileTexts() {
 EarlierProcess FakeProcesses::OpenEarlierProcess(std::int32_t process_id) {
   awaited_processes.push_back(process_id);
   if (previous_ide_started_later) return {nullptr, true};
-  return {std::make_unique<FakeOtherProcess>(previous_ide_ends ? previous_ide_ends
-                                                               : [](std::uint32_t) { return true; }),
-          false};
+  return {
+      std::make_unique<FakeOtherProcess>(previous_ide_ends ? previous_ide_ends : [](std::uint32_t) { return true; }),
+      false};
 }
 
 std::unique_ptr<AppendFile> FakeFileSystem::OpenForAppend(const std::string& path) {

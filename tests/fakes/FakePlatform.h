@@ -269,8 +269,8 @@ class FakeProcesses : public Processes {
   // that time pass), it says whether the IDE has ended. Else it has ended.
   std::function<bool(std::uint32_t wait_ms)> previous_ide_ends;
   bool previous_ide_started_later = false;  // its id went to a later program
-  std::function<void()> on_start;  // called as each child starts
-  std::function<void()> on_wait;   // called while the launcher waits for a child's end
+  std::function<void()> on_start;           // called as each child starts
+  std::function<void()> on_wait;            // called while the launcher waits for a child's end
 
   StartResult Start(const std::string& program, const std::string& command_line) override;
   EarlierProcess OpenEarlierProcess(std::int32_t process_id) override;

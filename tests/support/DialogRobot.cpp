@@ -16,8 +16,8 @@ std::wstring ClassOf(HWND window) {
 std::optional<std::string> TextOf(HWND window) {
   wchar_t text[4096] = {};
   DWORD_PTR length = 0;
-  if (SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000,
-                          &length) == 0) {
+  if (SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &length) ==
+      0) {
     return std::nullopt;
   }
   return win32::Narrow(std::wstring_view(text, length));

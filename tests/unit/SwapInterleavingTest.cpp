@@ -243,15 +243,17 @@ TEST_P(MoveUnderwayTest, LauncherMeetingAnotherBetweenTwoMovesStartsWhatItPutInP
   EXPECT_EQ(started, std::vector<std::string>{c.started});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, MoveUnderwayTest,
-    // The swap looks once; the choice looks again, and the start notes which file it starts.
-    ::testing::Values(
-        MoveUnderway{"PreviousBuildPutBackBeforeTheChoice", "exists", 2, kDefaultExe + ".failed", kDefaultPrevious, "old"},
-        MoveUnderway{"NewBuildPutInPlaceBeforeTheChoice", "exists", 2, kDefaultPrevious, kDefaultPending, "new"},
-        MoveUnderway{"PreviousBuildPutBackBeforeTheStart", "identity", 1, kDefaultExe + ".failed", kDefaultPrevious,
-                     "old"}),
-    [](const ::testing::TestParamInfo<MoveUnderway>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, MoveUnderwayTest,
+                         // The swap looks once; the choice looks again, and the start notes which file it starts.
+                         ::testing::Values(MoveUnderway{"PreviousBuildPutBackBeforeTheChoice", "exists", 2,
+                                                        kDefaultExe + ".failed", kDefaultPrevious, "old"},
+                                           MoveUnderway{"NewBuildPutInPlaceBeforeTheChoice", "exists", 2,
+                                                        kDefaultPrevious, kDefaultPending, "new"},
+                                           MoveUnderway{"PreviousBuildPutBackBeforeTheStart", "identity", 1,
+                                                        kDefaultExe + ".failed", kDefaultPrevious, "old"}),
+                         [](const ::testing::TestParamInfo<MoveUnderway>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace duviradi::testkit
