@@ -232,7 +232,9 @@ TEST_F(DesktopE2eTest, SplashUncoveredShowsItsPictureAgain) {
   RunOptions options;
   options.environment = {{"DUVIRADI_SPLASH_HOLD", sandbox.Path("hold")}, {"DUVIRADI_SPLASH_HOLD_ANSWERING", "1"}};
   std::vector<std::uint32_t> before, covered, after;
-  std::thread user([&] {
+  // Joined however the test ends: a run that throws fails the test, rather
+  // than ending the test program with a thread still running.
+  std::jthread user([&] {
     for (const DWORD began = GetTickCount(); !sandbox.Exists("hold\\shown-1") && GetTickCount() - began < 60000;) {
       Sleep(10);
     }

@@ -231,7 +231,7 @@ TEST_F(SwapE2eTest, BuildStillBeingWrittenIsWaitedForAndStartedWithoutADialog) {
                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                            FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(file);
-  std::thread writer([&] {
+  std::jthread writer([&] {
     const std::size_t chunk = bytes.size() / 10 + 1;
     for (std::size_t at = 0; at < bytes.size(); at += chunk) {
       DWORD written = 0;
@@ -392,7 +392,7 @@ TEST_F(SwapE2eTest, FileHeldForAMomentIsWaitedOut) {
   FileHolder holder(sandbox.Path(kPending));
   ASSERT_TRUE(holder.Holding());
   std::atomic<bool> over = false;
-  std::thread release([&] {
+  std::jthread release([&] {
     const std::string launcher = sandbox.Path("startduviradi.exe");
     while (!over.load() && !SplashOfProgramVisible(launcher)) Sleep(10);
     Sleep(300);
@@ -437,7 +437,7 @@ TEST_F(SwapE2eTest, PreviousBuildHeldDuringASwapLeavesNoCopyBehind) {
     sandbox.InstallIde("", "b" + std::to_string(round), kPending);
     FileHolder holder(sandbox.Path(kPrevious));
     ASSERT_TRUE(holder.Holding());
-    std::thread release([&holder, hold_ms] {
+    std::jthread release([&holder, hold_ms] {
       Sleep(static_cast<DWORD>(hold_ms));
       holder.Release();
     });

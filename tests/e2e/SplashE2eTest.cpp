@@ -28,7 +28,7 @@ TEST_F(SplashE2eTest, StandsCentredOnTopFromBeforeTheStartUntilTheIdeHasHadItsTi
   RunOptions options;
   options.environment = {{"DUVIRADI_SPLASH_HOLD", sandbox.Path("hold")}};
   bool ide_ran_before_the_splash = true;
-  std::thread look([&] {
+  std::jthread look([&] {
     for (const DWORD began = GetTickCount(); !sandbox.Exists("hold\\shown-1") && GetTickCount() - began < 60000;) {
       Sleep(10);
     }
