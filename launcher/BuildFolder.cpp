@@ -78,4 +78,20 @@ void BuildFolder::RunLasted() {
   if (ran == record->build) trial_.End();
 }
 
+bool BuildFolder::AwaitQuestionAboutBuildInPlace() {
+  // Most starts find no record: one look.
+  if (!files_.FileExists(TrialRecordIn(directory_))) return true;
+  const std::optional<TrialRecord> before = trial_.Read();
+  if (!before || files_.FileIdentity(executables_.current) != before->build) return true;
+  // A question about the build is asked under the folder's lock: it stands
+  // for as long as the lock is held.
+  Lock("looking at a new build on trial");
+  const std::optional<TrialRecord> after = trial_.Read();
+  if (after && after->build == before->build && after->stops > before->stops) {
+    debug_line_.Say("The new build \"%s\" was stopped by another launcher's question", {executables_.current});
+    return false;
+  }
+  return true;
+}
+
 }  // namespace duviradi

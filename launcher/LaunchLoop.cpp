@@ -91,15 +91,15 @@ RunOutcome TCorvaneManager::RunIde(const std::string& executable, const std::str
 std::optional<RunOutcome> TCorvaneManager::RunOnTrial(BuildFolder& folder, const std::string& command_line,
                                                       TSplashForm& splash) {
   const std::string& executable = folder.Executables().current;
-  FileSystem& files = folder.Files();
+  if (!folder.AwaitQuestionAboutBuildInPlace()) return std::nullopt;
   // Which file runs: another launcher may answer the question about it
   // while it runs, and put the previous build in its place.
-  std::optional<std::string> ran = files.FileIdentity(executable);
+  std::optional<std::string> ran = folder.IdentityOf(executable);
   if (!ran) {
     // Gone since the choice: another launcher is between two moves. What it
     // puts in place starts, once it is done.
     if (!HasCurrentBuild(folder, platform_.dialogs)) return std::nullopt;
-    ran = files.FileIdentity(executable);
+    ran = folder.IdentityOf(executable);
   }
   const RunOutcome run = RunIde(executable, command_line, splash);
   const RunVerdict verdict = JudgeRun(run);
@@ -109,7 +109,7 @@ std::optional<RunOutcome> TCorvaneManager::RunOnTrial(BuildFolder& folder, const
   // which build is on trial, not the launcher that swapped it in.
   BuildFolder::TrialNow trial = folder.TakeTrial();
   if (!trial.on_trial) {
-    if (!ran || files.FileIdentity(executable) == ran) return run;
+    if (!ran || folder.IdentityOf(executable) == ran) return run;
     // The build that ran is no longer in place: another launcher's answer
     // about it came (or is coming) while it ran. That answer serves this
     // launcher too, as if it had waited for it.

@@ -1,9 +1,7 @@
 #include "launcher/PendingSwap.h"
 
 #include "base/Text.h"
-#include "launcher/BuildMoves.h"
 #include "launcher/InterruptedStep.h"
-#include "launcher/PatientFiles.h"
 #include "launcher/ProgramImage.h"
 #include "platform/FailureReport.h"
 
@@ -19,15 +17,14 @@ enum class PendingBuild {
 
 PendingBuild CheckPendingBuild(BuildFolder& folder, Dialogs& dialogs, FileResult& read) {
   const std::string& pending = folder.Executables().pending;
-  PatientFiles& patient = folder.Patiently();
   FileHead head;
-  read = patient.ReadHead(pending, kProgramHeadBytes, head);
+  read = folder.ReadPendingHead(kProgramHeadBytes, head);
   // Headers the file places further on are read where they are: first the
   // file header, then the section table it announces.
   for (int reads = 0; read && reads < 2; ++reads) {
     const std::size_t needed = ProgramHeadersSize(head.bytes);
     if (needed <= head.bytes.size() || needed > head.size || needed > kProgramHeadBytesAtMost) break;
-    read = patient.ReadHead(pending, needed, head);
+    read = folder.ReadPendingHead(needed, head);
   }
   if (!read) {
     // Unreadable for another reason than being held: the rename reports why.
@@ -36,9 +33,7 @@ PendingBuild CheckPendingBuild(BuildFolder& folder, Dialogs& dialogs, FileResult
   const auto problem = ProgramImageProblem(head.bytes, head.size);
   if (!problem) return PendingBuild::kProgram;
   const std::string set_aside = pending + ".incomplete";
-  FileResult moved;
-  if (folder.Files().FileExists(set_aside)) moved = patient.Remove(set_aside);
-  if (moved) moved = patient.Rename(pending, set_aside);
+  const FileResult moved = folder.SetPendingAside(set_aside);
   const std::string outcome = moved ? FormatText("It was renamed to \"%s\".", {set_aside})
                                     : FormatText("It could not be renamed to \"%s\": %s", {set_aside, moved.text});
   ShowErrorDialog(dialogs, "New build not used",
@@ -55,8 +50,7 @@ struct Attempt {
 
 Attempt PutPendingInPlace(BuildFolder& folder, Dialogs& dialogs) {
   const auto& [pending, current, previous] = folder.Executables();
-  FileSystem& files = folder.Files();
-  folder.Patiently().RemoveMovedAside(previous);
+  folder.RemovePreviousMovedAside();
   FileResult read;
   switch (CheckPendingBuild(folder, dialogs, read)) {
     case PendingBuild::kSetAside:
@@ -73,8 +67,8 @@ Attempt PutPendingInPlace(BuildFolder& folder, Dialogs& dialogs) {
   // link a build script made to its output) is no new build: swapping it
   // would move the current build aside as the previous one and lose the
   // real previous build.
-  const std::optional<std::string> incoming = files.FileIdentity(pending);
-  if (incoming && incoming == files.FileIdentity(current)) {
+  const std::optional<std::string> incoming = folder.IdentityOf(pending);
+  if (incoming && incoming == folder.IdentityOf(current)) {
     folder.Log().Say("\"%s\" is the current build itself, not a new one: nothing is put in place", {pending});
     return {};
   }
@@ -84,45 +78,44 @@ Attempt PutPendingInPlace(BuildFolder& folder, Dialogs& dialogs) {
   // either the pending build (the next swap writes the record anew) or the
   // build in place with its record.
   if (incoming) {
-    folder.Trial().Begin(*incoming);
+    folder.BeginTrial(*incoming);
   } else {
     folder.Log().Say("The system can't tell which file \"%s\" is: only this launcher will offer the previous build",
                      {pending});
   }
-  if (auto failed = MovePendingIntoPlace(folder)) {
-    folder.Trial().End();
+  if (auto failed = folder.MovePendingIntoPlace()) {
+    folder.EndTrial();
     return {{}, std::move(failed)};
   }
-  return {{SwapStatus::kGoOn, true, files.FileIdentity(current)}, std::nullopt};
+  return {{SwapStatus::kGoOn, true, folder.IdentityOf(current)}, std::nullopt};
 }
 
 }  // namespace
 
 SwapOutcome SwapPendingBuild(BuildFolder& folder, Dialogs& dialogs) {
   const auto& [pending, current, previous] = folder.Executables();
-  FileSystem& files = folder.Files();
   // Which file the pending build is, so that this launcher knows it again if
   // another one puts it in place while this one waits for the folder.
-  const bool pending_seen = files.FileExists(pending);
-  if (!pending_seen && files.DirectoryExists(pending)) {
+  const bool pending_seen = folder.Has(pending);
+  if (!pending_seen && folder.HasFolder(pending)) {
     folder.Log().Say("\"%s\" is a folder, not a new build: nothing is put in place", {pending});
   }
   std::optional<std::string> pending_build;
   if (pending_seen) {
-    pending_build = files.FileIdentity(pending);
-  } else if (files.FileExists(current) || !files.FileExists(previous)) {
+    pending_build = folder.IdentityOf(pending);
+  } else if (folder.Has(current) || !folder.Has(previous)) {
     return {};
   }
 
   // Held while the user answers a failure too: other launchers of the same
   // folder wait for the answer instead of failing beside it.
   const std::unique_ptr<FolderLock> lock = folder.Lock("putting a new build in place");
-  if (!files.FileExists(pending)) {
+  if (!folder.Has(pending)) {
     const SwapStatus mended = MendInterruptedStep(folder, dialogs);
     if (mended != SwapStatus::kGoOn || !pending_seen) return {mended};
     // Another launcher dealt with the build while this one waited: put in
     // place, it is as new for this launcher as for that one; set aside, not.
-    const std::optional<std::string> build = files.FileIdentity(current);
+    const std::optional<std::string> build = folder.IdentityOf(current);
     return {SwapStatus::kGoOn, pending_build.has_value() && build == pending_build, build};
   }
   for (;;) {
@@ -131,18 +124,18 @@ SwapOutcome SwapPendingBuild(BuildFolder& folder, Dialogs& dialogs) {
     const SwapFailure& failure = *attempt.failure;
     // Without a build in place there is nothing to start instead: the
     // failure is reported as it stands.
-    if (!files.FileExists(current)) return {ReportSwapFailure(dialogs, failure.message)};
+    if (!folder.Has(current)) return {ReportSwapFailure(dialogs, failure.message)};
     const std::vector<FileHolder> holders =
-        failure.error == FileError::kInUse ? files.HoldersOf(failure.files) : std::vector<FileHolder>{};
+        failure.error == FileError::kInUse ? folder.HoldersOf(failure.files) : std::vector<FileHolder>{};
     switch (dialogs.Show(SwapFailureQuestion(failure, holders))) {
       case ModalResult::kRetry:
         // Gone meanwhile (the user removed it): the build in place starts.
-        if (!files.FileExists(pending)) return {SwapStatus::kGoOn, false, files.FileIdentity(current)};
+        if (!folder.Has(pending)) return {SwapStatus::kGoOn, false, folder.IdentityOf(current)};
         continue;
       case ModalResult::kIgnore:
         // The pending build stays where it is for a later start.
         folder.Log().Say("Starting the build in place; \"%s\" stays pending", {pending});
-        return {SwapStatus::kGoOn, false, files.FileIdentity(current)};
+        return {SwapStatus::kGoOn, false, folder.IdentityOf(current)};
       default:
         return {SwapStatus::kStop};
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "tests/unit/LauncherFixture.h"
@@ -68,6 +69,39 @@ TEST(BuildTrialTest, CrashOfABuildPutAsideMeanwhileStartsTheWorkingBuild) {
     EXPECT_TRUE(late->fake.dialogs.shown.empty()) << late->fake.dialogs.shown[0].text;
     EXPECT_EQ(started, (std::vector<std::string>{"new", "cur"}));
     EXPECT_EQ(Builds(files), (std::vector<std::string>{"cur", "", "new"}));
+  }
+}
+
+// Another launcher's question about the build in place stands (the build
+// crashed there): this one does not start that build again, which would
+// bring Windows' error window once more, but waits for the answer, which
+// serves it too.
+TEST(BuildTrialTest, StandingQuestionIsWaitedForNotRunIntoAgain) {
+  for (const ModalResult answer : {ModalResult::kYes, ModalResult::kNo}) {
+    const bool start_previous = answer == ModalResult::kYes;
+    SCOPED_TRACE(start_previous ? "Start previous" : "Stop");
+    FakeFileSystem files;
+    FakeLocks locks;
+    LaySwappedFolder(files);
+    const auto asking = Launcher(files, locks, {0xC0000005u, 0}, {answer});
+    const auto waiting = Launcher(files, locks, {0});
+    std::vector<std::string> started;
+    waiting->fake.processes.on_start = [&] { started.push_back(files.Content(kDefaultExe)); };
+    Rendezvous meeting;
+    bool waits = false;
+    locks.on_wait = [&](const std::string&) { meeting.Note([&] { waits = true; }); };
+    std::thread other;
+    int waiting_status = -1;
+    asking->fake.dialogs.while_asking = [&](const Dialog&) {
+      other = std::thread([&] { waiting_status = waiting->StartAndRun(); });
+      meeting.WaitUntil([&] { return waits; });
+    };
+    EXPECT_EQ(asking->StartAndRun(), start_previous ? 0 : 1);
+    ASSERT_TRUE(other.joinable());
+    other.join();
+    EXPECT_EQ(waiting_status, start_previous ? 0 : 1);
+    EXPECT_EQ(started, start_previous ? std::vector<std::string>{"cur"} : std::vector<std::string>{});
+    EXPECT_TRUE(waiting->fake.dialogs.shown.empty());
   }
 }
 

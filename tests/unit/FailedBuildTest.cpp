@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -439,18 +440,35 @@ TEST_P(CrowdTest, OneQuestionAtATimeAnsweredOnTheFolderAsItIsThen) {
   // on a desktop where the user reads the question for a moment.
   Rendezvous meeting;
   int waiting = 0;
+  // Waits for the folder by launchers whose IDE has started (and crashed):
+  // those that will hear the answer. Waits before a run (for the folder
+  // while another launcher swaps or asks) don't count.
+  int waiting_after_crash = 0;
+  std::set<std::thread::id> crashed;
   int starts = 0;
   std::vector<std::vector<std::string>> started(3);
   for (std::size_t i = 0; i < 3; ++i) {
     rigs[i]->fake.processes.on_start = [&, i] {
       started[i].push_back(files.Content(kDefaultExe));
-      meeting.NoteAndWaitUntil([&] { ++starts; }, [&] { return starts >= 3; });
+      meeting.NoteAndWaitUntil(
+          [&] {
+            ++starts;
+            crashed.insert(std::this_thread::get_id());
+          },
+          [&] { return starts >= 3; });
     };
   }
   for (auto& rig : rigs) {
-    rig->fake.dialogs.while_asking = [&](const Dialog&) { meeting.WaitUntil([&] { return waiting >= 4; }); };
+    rig->fake.dialogs.while_asking = [&](const Dialog&) {
+      meeting.WaitUntil([&] { return waiting_after_crash >= 2; });
+    };
   }
-  locks.on_wait = [&](const std::string&) { meeting.Note([&] { ++waiting; }); };
+  locks.on_wait = [&](const std::string&) {
+    meeting.Note([&] {
+      ++waiting;
+      if (crashed.contains(std::this_thread::get_id())) ++waiting_after_crash;
+    });
+  };
   std::vector<int> statuses(3, -1);
   std::vector<std::thread> others;
   const auto first_thread = std::this_thread::get_id();

@@ -139,8 +139,13 @@ TEST(ToldWaitTest, LockFileSaysWhoHoldsTheFolder) {
   rig.fake.environment.variables["USERNAME"] = "Bo";
   rig.fake.files.AddProgram(kDefaultPending, "new");
   rig.fake.files.AddProgram(kDefaultExe, "cur");
+  std::string while_swapping;
+  rig.fake.files.before_call = [&](const std::string& call, const std::string& path) {
+    if (call == "rename" && path == kDefaultPending) while_swapping = rig.fake.locks.LockFileTexts()[kDefaultLock];
+  };
   EXPECT_EQ(rig.StartAndRun(), 0);
-  EXPECT_EQ(rig.fake.locks.LockFileTexts()[kDefaultLock],
+  rig.fake.files.before_call = nullptr;
+  EXPECT_EQ(while_swapping,
             "Start DuvirADI holds this folder's builds\r\nmachine: BUILDPC\r\nuser: Bo\r\nprocess: 4242\r\n"
             "doing: putting a new build in place\r\n");
   // Neither taken for a build nor moved: the builds are where they belong.
