@@ -256,9 +256,9 @@ std::uint32_t ExitCodeOf(const win32::UniqueHandle& process) {
 
 }  // namespace
 
-std::vector<IdeRun> Sandbox::ReadRecord() const {
+std::vector<IdeRun> Sandbox::ReadRecord(const std::string& relative) const {
   std::vector<IdeRun> runs;
-  std::istringstream record(ReadFile("ide-record.txt"));
+  std::istringstream record(ReadFile(relative));
   for (std::string line; std::getline(record, line);) {
     const auto first = line.find('\t');
     const auto second = line.find('\t', first + 1);
@@ -269,13 +269,137 @@ std::vector<IdeRun> Sandbox::ReadRecord() const {
   return runs;
 }
 
+namespace {
+
+// A window that tells of a wait (for the folder another launcher holds):
+// it goes on its own.
+bool IsToldWait(const DialogSeen& dialog) {
+  return dialog.caption == "Information" && dialog.ButtonCaptions() == std::vector<std::string>{"Stop"};
+}
+
+// The launcher's dialog that waits for an answer; a told wait is passed
+// over unless asked for.
+std::optional<DialogSeen> FindQuestion(DWORD process_id, bool see_told_waits) {
+  std::optional<DialogSeen> dialog = FindDialog(process_id);
+  if (dialog && IsToldWait(*dialog) && !see_told_waits) return std::nullopt;
+  return dialog;
+}
+
+// One launcher under watch: how its dialogs are met, and what was seen.
+struct Watched {
+  StartedLauncher launcher;
+  // Empty: a question is left standing (the launcher is ended at the
+  // time-out, its dialog noted).
+  DialogAnswer answer;
+  bool see_told_waits = false;
+  bool sample_splash = false;
+  std::function<bool()> kill_when;
+
+  bool ended = false;
+  bool timed_out = false;
+  bool killed = false;
+  std::optional<DialogSeen> standing;  // the dialog it showed when ended at the time-out
+  std::vector<DialogEvent> dialogs;
+  std::vector<SplashSample> splash;
+  bool splash_visible = false;
+  std::map<HWND, DWORD> pressed_at;
+
+  void SampleSplash() {
+    if (!sample_splash) return;
+    const auto window = FindWindowOfClass(launcher.id, L"StartDuvirADI.Splash");
+    const bool visible = window && window->visible;
+    if (visible != splash_visible || (visible && splash.empty())) {
+      splash.push_back({GetTickCount(), visible, window.value_or(WindowSeen{})});
+      splash_visible = visible;
+    }
+  }
+  void End(bool& reason) {
+    TerminateProcess(launcher.process.Get(), 255);
+    WaitForSingleObject(launcher.process.Get(), 5000);
+    reason = true;
+    ended = true;
+  }
+};
+
+// The one watch over running launchers: every 20 ms each one still running
+// is looked at. It is ended where its kill_when or the time-out says, and
+// its questions are answered; a question seen for the first time is
+// answered once `may_answer(i)` allows (the crowd waits for the others).
+void WatchUntilAllEnd(std::vector<Watched>& watched, std::uint32_t timeout_ms,
+                      const std::function<bool(std::size_t)>& may_answer = {}) {
+  const DWORD started = GetTickCount();
+  for (std::size_t running = watched.size(); running > 0;) {
+    Sleep(20);
+    const bool over_time = GetTickCount() - started > timeout_ms;
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+      Watched& one = watched[i];
+      if (one.ended) continue;
+      const bool exited = WaitForSingleObject(one.launcher.process.Get(), 0) != WAIT_TIMEOUT;
+      one.SampleSplash();
+      if (exited) {
+        one.ended = true;
+      } else if (one.kill_when && one.kill_when()) {
+        one.End(one.killed);
+      } else if (over_time) {
+        one.standing = FindDialog(one.launcher.id);
+        one.End(one.timed_out);
+      }
+      if (one.ended) {
+        --running;
+        continue;
+      }
+      if (!one.answer) continue;
+      auto dialog = FindQuestion(one.launcher.id, one.see_told_waits);
+      if (!dialog) continue;
+      const auto earlier = one.pressed_at.find(dialog->window);
+      if (earlier != one.pressed_at.end() && GetTickCount() - earlier->second < 1000) continue;
+      if (earlier == one.pressed_at.end()) {
+        if (may_answer && !may_answer(i)) continue;
+        // Give the dialog time to settle before reading it. The splash hides
+        // once the dialog waits for its answer (the application's idle),
+        // which comes later on a loaded machine: it is given the span after
+        // which Windows would call the launcher not responding.
+        Sleep(300);
+        one.SampleSplash();
+        for (const DWORD asked = GetTickCount(); one.splash_visible && GetTickCount() - asked < kNotRespondingMs;) {
+          Sleep(20);
+          one.SampleSplash();
+        }
+        dialog = FindQuestion(one.launcher.id, one.see_told_waits);
+        if (!dialog) continue;
+        one.dialogs.push_back({*dialog, one.answer(*dialog), one.splash_visible, GetTickCount() - started});
+      }
+      if (one.dialogs.back().pressed != kLeaveStanding) PressButton(*dialog, one.dialogs.back().pressed);
+      one.pressed_at[dialog->window] = GetTickCount();
+    }
+  }
+}
+
+// The answer a run gives where the test names none: the first button.
+DialogAnswer OrFirstButton(const DialogAnswer& answer) {
+  if (answer) return answer;
+  return [](const DialogSeen& dialog) { return dialog.buttons.empty() ? 2 : dialog.buttons.front().id; };
+}
+
+}  // namespace
+
 LauncherResult Sandbox::Run(const std::string& arguments, const DialogAnswer& answer, const RunOptions& options) {
   const RunEnvironment environment(*this, options.environment);
   LauncherResult result;
   result.launched_tick = GetTickCount();
-  const StartedLauncher launcher = StartLauncher(*this, arguments, options);
-  WatchUntilEnd(launcher.process.Get(), launcher.id, answer, options, result);
-  result.exit_code = ExitCodeOf(launcher.process);
+  std::vector<Watched> watched(1);
+  Watched& one = watched.front();
+  one.launcher = StartLauncher(*this, arguments, options);
+  one.answer = OrFirstButton(answer);
+  one.see_told_waits = options.see_told_waits;
+  one.sample_splash = true;
+  one.kill_when = options.kill_when;
+  WatchUntilAllEnd(watched, options.timeout_ms);
+  result.exit_code = ExitCodeOf(one.launcher.process);
+  result.timed_out = one.timed_out;
+  result.killed = one.killed;
+  result.dialogs = std::move(one.dialogs);
+  result.splash = std::move(one.splash);
   result.runs = ReadRecord();
   return result;
 }
@@ -283,48 +407,28 @@ LauncherResult Sandbox::Run(const std::string& arguments, const DialogAnswer& an
 TogetherResult Sandbox::RunTogether(int count, const std::string& arguments, std::uint32_t timeout_ms,
                                     const std::string& other_root) {
   const RunEnvironment environment(*this, {});
-  std::vector<StartedLauncher> launchers;
+  std::vector<Watched> watched(count);
   for (int i = 0; i < count; ++i) {
     RunOptions options;
     if (i % 2 == 1) options.root = other_root;
-    launchers.push_back(StartLauncher(*this, arguments, options));
+    watched[i].launcher = StartLauncher(*this, arguments, options);
   }
+  WatchUntilAllEnd(watched, timeout_ms);
   TogetherResult result;
-  const DWORD started = GetTickCount();
-  for (const StartedLauncher& launcher : launchers) {
-    const DWORD spent = GetTickCount() - started;
-    const DWORD left = spent < timeout_ms ? timeout_ms - spent : 0;
-    if (WaitForSingleObject(launcher.process.Get(), left) == WAIT_TIMEOUT) {
+  for (const Watched& one : watched) {
+    if (one.timed_out) {
       // Only a dialog (or a hang) keeps a launcher this long.
-      if (const auto dialog = FindDialog(launcher.id)) {
-        ++result.dialogs;
-        result.dialog_texts.push_back(dialog->caption + ": " + dialog->AllText());
-      }
       ++result.stuck;
-      TerminateProcess(launcher.process.Get(), 255);
-      WaitForSingleObject(launcher.process.Get(), 5000);
+      if (one.standing) {
+        ++result.dialogs;
+        result.dialog_texts.push_back(one.standing->caption + ": " + one.standing->AllText());
+      }
     }
-    result.exit_codes.push_back(ExitCodeOf(launcher.process));
+    result.exit_codes.push_back(ExitCodeOf(one.launcher.process));
   }
   result.runs = ReadRecord();
   return result;
 }
-
-// The launcher's dialog that waits for an answer; a window that tells of a
-// wait (one button, Stop) goes on its own and is passed over unless asked for.
-namespace {
-
-bool IsToldWait(const DialogSeen& dialog) {
-  return dialog.caption == "Information" && dialog.ButtonCaptions() == std::vector<std::string>{"Stop"};
-}
-
-std::optional<DialogSeen> FindQuestion(DWORD process_id, bool see_told_waits) {
-  std::optional<DialogSeen> dialog = FindDialog(process_id);
-  if (dialog && IsToldWait(*dialog) && !see_told_waits) return std::nullopt;
-  return dialog;
-}
-
-}  // namespace
 
 std::size_t CrowdResult::DialogCount() const {
   std::size_t count = 0;
@@ -335,118 +439,33 @@ std::size_t CrowdResult::DialogCount() const {
 CrowdResult Sandbox::RunCrowd(const std::vector<std::string>& arguments, const std::function<void()>& started,
                               const DialogAnswer& answer, std::uint32_t timeout_ms) {
   const RunEnvironment environment(*this, {});
-  std::vector<StartedLauncher> launchers;
-  for (const std::string& each : arguments) launchers.push_back(StartLauncher(*this, each, {}));
+  std::vector<Watched> watched(arguments.size());
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    watched[i].launcher = StartLauncher(*this, arguments[i], {});
+    watched[i].answer = OrFirstButton(answer);
+  }
   if (started) started();
-  CrowdResult result;
-  result.dialogs.resize(launchers.size());
-  std::vector<bool> ended(launchers.size(), false);
-  std::map<HWND, DWORD> pressed_at;
-  std::map<HWND, int> answers;
   // Whether every launcher but `asking` that still runs waits for the
   // folder, telling so: a question answered then serves them all, however
   // fast each one came.
-  const auto others_wait = [&](std::size_t asking) {
-    for (std::size_t j = 0; j < launchers.size(); ++j) {
-      if (j == asking || ended[j]) continue;
-      const std::optional<DialogSeen> told = FindQuestion(launchers[j].id, true);
+  const auto others_wait = [&watched](std::size_t asking) {
+    for (std::size_t j = 0; j < watched.size(); ++j) {
+      if (j == asking || watched[j].ended) continue;
+      const std::optional<DialogSeen> told = FindQuestion(watched[j].launcher.id, true);
       if (!told || !IsToldWait(*told)) return false;
     }
     return true;
   };
-  const DWORD began = GetTickCount();
-  for (std::size_t running = launchers.size(); running > 0;) {
-    Sleep(20);
-    for (std::size_t i = 0; i < launchers.size(); ++i) {
-      if (ended[i]) continue;
-      if (WaitForSingleObject(launchers[i].process.Get(), 0) != WAIT_TIMEOUT) {
-        ended[i] = true;
-        --running;
-        continue;
-      }
-      auto dialog = FindQuestion(launchers[i].id, false);
-      if (!dialog) continue;
-      const auto earlier = pressed_at.find(dialog->window);
-      if (earlier != pressed_at.end() && GetTickCount() - earlier->second < 1000) continue;
-      if (earlier == pressed_at.end()) {
-        if (!others_wait(i)) continue;
-        Sleep(300);  // settled, as a user reads it
-        dialog = FindQuestion(launchers[i].id, false);
-        if (!dialog) continue;
-        answers[dialog->window] = answer ? answer(*dialog) : dialog->buttons.front().id;
-        result.dialogs[i].push_back(*dialog);
-      }
-      PressButton(*dialog, answers[dialog->window]);
-      pressed_at[dialog->window] = GetTickCount();
-    }
-    if (GetTickCount() - began > timeout_ms) {
-      for (std::size_t i = 0; i < launchers.size(); ++i) {
-        if (ended[i]) continue;
-        ++result.stuck;
-        TerminateProcess(launchers[i].process.Get(), 255);
-        WaitForSingleObject(launchers[i].process.Get(), 5000);
-      }
-      break;
-    }
+  WatchUntilAllEnd(watched, timeout_ms, others_wait);
+  CrowdResult result;
+  for (const Watched& one : watched) {
+    if (one.timed_out) ++result.stuck;
+    result.exit_codes.push_back(ExitCodeOf(one.launcher.process));
+    std::vector<DialogSeen>& seen = result.dialogs.emplace_back();
+    for (const DialogEvent& event : one.dialogs) seen.push_back(event.dialog);
   }
-  for (const StartedLauncher& launcher : launchers) result.exit_codes.push_back(ExitCodeOf(launcher.process));
   result.runs = ReadRecord();
   return result;
-}
-
-void Sandbox::WatchUntilEnd(HANDLE process, DWORD process_id, const DialogAnswer& answer, const RunOptions& options,
-                            LauncherResult& result) const {
-  const std::uint32_t timeout_ms = options.timeout_ms;
-  const DWORD started = GetTickCount();
-  std::map<HWND, DWORD> pressed_at;
-  bool splash_visible = false;
-  auto sample_splash = [&] {
-    const auto window = FindWindowOfClass(process_id, L"StartDuvirADI.Splash");
-    const bool visible = window && window->visible;
-    if (visible != splash_visible || (visible && result.splash.empty())) {
-      result.splash.push_back({GetTickCount(), visible, window.value_or(WindowSeen{})});
-      splash_visible = visible;
-    }
-  };
-  for (;;) {
-    const DWORD waited = WaitForSingleObject(process, 20);
-    sample_splash();
-    if (waited != WAIT_TIMEOUT) break;
-    if (options.kill_when && options.kill_when()) {
-      TerminateProcess(process, 255);
-      WaitForSingleObject(process, 5000);
-      result.killed = true;
-      break;
-    }
-    if (GetTickCount() - started > timeout_ms) {
-      TerminateProcess(process, 255);
-      WaitForSingleObject(process, 5000);
-      result.timed_out = true;
-      break;
-    }
-    auto dialog = FindQuestion(process_id, options.see_told_waits);
-    if (!dialog) continue;
-    const auto earlier = pressed_at.find(dialog->window);
-    if (earlier != pressed_at.end() && GetTickCount() - earlier->second < 1000) continue;
-    if (earlier == pressed_at.end()) {
-      // Give the dialog time to settle before reading it. The splash hides
-      // once the dialog waits for its answer (the application's idle), which
-      // comes later on a loaded machine: it is given the span after which
-      // Windows would call the launcher not responding.
-      Sleep(300);
-      sample_splash();
-      for (const DWORD asked = GetTickCount(); splash_visible && GetTickCount() - asked < kNotRespondingMs;) {
-        Sleep(20);
-        sample_splash();
-      }
-      dialog = FindQuestion(process_id, options.see_told_waits);
-      if (!dialog) continue;
-      const int id = answer ? answer(*dialog) : dialog->buttons.front().id;
-      result.dialogs.push_back({*dialog, id, splash_visible, GetTickCount() - started});
-    }
-    if (result.dialogs.back().pressed != kLeaveStanding) PressButton(*dialog, result.dialogs.back().pressed);
-    pressed_at[dialog->window] = GetTickCount();
-  }
 }
 
 }  // namespace duviradi::testkit

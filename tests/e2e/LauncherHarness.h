@@ -127,13 +127,11 @@ class Sandbox {
   // for the folder (and shows that it waits), and waits for all.
   CrowdResult RunCrowd(const std::vector<std::string>& arguments, const std::function<void()>& started,
                        const DialogAnswer& answer, std::uint32_t timeout_ms = 60000);
-  // What the stand-in recorded, one entry per start.
-  std::vector<IdeRun> ReadRecord() const;
+  // What the stand-in recorded, one entry per start (in another file where
+  // its FAKEIDE_RECORD names one).
+  std::vector<IdeRun> ReadRecord(const std::string& relative = "ide-record.txt") const;
 
  private:
-  void WatchUntilEnd(HANDLE process, DWORD process_id, const DialogAnswer& answer, const RunOptions& options,
-                     LauncherResult& result) const;
-
   std::string root_;
 };
 

@@ -4,8 +4,10 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "tests/e2e/E2eFixture.h"
+#include "tests/e2e/OtherMachine.h"
 #include "tests/support/FileHolder.h"
 #include "tests/support/TimingRoom.h"
 
@@ -383,6 +385,83 @@ TEST_F(SwapE2eTest, SixLaunchersAtOnceSwapOnceAndAllStartTheNewBuild) {
   RecordProperty("dialogs", dialogs);
   std::printf("six launchers at once: %d rounds, %d lost a build, %d dialogs, %d starts of another build\n", rounds,
               lost, dialogs, wrong_builds);
+}
+
+// Two machines start the IDE from one folder (two Wine servers over one
+// drive, which share byte-range locks and nothing else). The first
+// launcher is held with its new build half put in place (the current build
+// already moved to the previous name) while the second starts on the other
+// machine. Waited for, the second is kept out of the folder until the
+// first has finished, and then starts the new build it finds in place: no
+// build lost, no dialog. Killed there instead, the first leaves nothing
+// that keeps the second out: that one puts the new build in place and
+// starts it.
+TEST_F(SwapE2eTest, LauncherOfAnotherMachineWaitsForTheSwapOrFindsTheFolderFreeOfAKilledOne) {
+  sandbox.InstallLauncher("", DUVIRADI_HELD_SWAP_EXE);
+  OtherMachine machine(sandbox.Root());
+  ASSERT_TRUE(machine.Up());
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "first launcher killed mid-swap" : "first launcher waited for");
+    for (const char* name : {kPending, kCurrent, kPrevious, "ide-record-b.txt", "b.log"}) {
+      DeleteFileW(win32::Widen(sandbox.Path(name)).c_str());
+    }
+    const std::string round = killed ? "killed" : "waited";
+    sandbox.MakeDirectory("hold-a-" + round);
+    sandbox.MakeDirectory("hold-b-" + round);
+    // Where the first was killed, the second finishes the swap unheld.
+    if (killed) sandbox.WriteFile("hold-b-" + round + "\\go", "");
+    const auto hold = [&](const char* machine_name, const char* file) {
+      return sandbox.Path(std::string("hold-") + machine_name + "-" + round + "\\" + file);
+    };
+    const auto noted = [](const std::string& file) {
+      return GetFileAttributesW(win32::Widen(file).c_str()) != INVALID_FILE_ATTRIBUTES;
+    };
+    Lay(true, true, false);
+    RunOptions first;
+    first.environment = {{"DUVIRADI_SWAP_HOLD", sandbox.Path("hold-a-" + round)}};
+    bool second_kept_out = false;
+    bool second_moved = false;
+    bool second_started = false;
+    first.kill_when = [&] {
+      if (!noted(hold("a", "moving"))) return false;
+      if (!std::exchange(second_started, true)) {
+        // The first holds the folder here, its new build not yet in place.
+        machine.Start(sandbox.Path("startduviradi.exe"), {"--nsc", "--debug-log=" + sandbox.Path("b.log")},
+                      {{"FAKEIDE_RECORD", sandbox.Path("ide-record-b.txt")},
+                       {"FAKEIDE_SCRIPT", sandbox.Path("ide-script.txt")},
+                       {"DUVIRADI_SWAP_HOLD", sandbox.Path("hold-b-" + round)}});
+      }
+      if (killed) return true;
+      if (second_kept_out || second_moved) return false;
+      // A second launcher that moves a build while the first is under way
+      // is let go at once: the folder shows what the two made of it.
+      second_moved = noted(hold("b", "moving"));
+      second_kept_out = noted(hold("b", "kept-out"));
+      if (second_moved) sandbox.WriteFile("hold-b-" + round + "\\go", "");
+      if (second_kept_out || second_moved) sandbox.WriteFile("hold-a-" + round + "\\go", "");
+      return false;
+    };
+    first.timeout_ms = 120000;
+    const LauncherResult result = sandbox.Run("--nsc", {}, first);
+    const std::optional<std::uint32_t> second_status = machine.WaitForEnd(60000);
+    EXPECT_FALSE(second_moved) << "the second launcher moved a build while the first was under way";
+    ASSERT_TRUE(second_status.has_value()) << "the second launcher never ended: a dialog, or a hang\n"
+                                           << sandbox.ReadFile("b.log");
+    EXPECT_EQ(*second_status, 0u) << sandbox.ReadFile("b.log");
+    EXPECT_TRUE(result.dialogs.empty());
+    EXPECT_EQ(result.killed, killed);
+    if (!killed) {
+      EXPECT_TRUE(second_kept_out);
+      EXPECT_EQ(result.exit_code, 0u);
+      ASSERT_EQ(result.runs.size(), 1u);
+      EXPECT_EQ(result.runs[0].build, "new");
+    }
+    const std::vector<IdeRun> second_runs = sandbox.ReadRecord("ide-record-b.txt");
+    ASSERT_EQ(second_runs.size(), 1u) << sandbox.ReadFile("b.log");
+    EXPECT_EQ(second_runs[0].build, "new");
+    EXPECT_EQ(Builds(), (std::vector<std::string>{"", "new", "cur"}));
+    EXPECT_EQ(Programs(), (std::vector<std::string>{"duviradi.exe", "duviradi.old.exe"}));
+  }
 }
 
 // Held from before the launcher starts until 0.3 s after its splash shows
