@@ -20,6 +20,7 @@ using RmGetListFunction = DWORD(WINAPI*)(DWORD, UINT*, UINT*, RM_PROCESS_INFO[],
 // frees it, so a caller that stopped waiting leaves nothing behind.
 struct Question {
   LONG users = 2;
+  HoldersQuestion ask = nullptr;
   std::vector<std::wstring> paths;
   std::vector<FileHolder> holders;
 
@@ -30,7 +31,16 @@ struct Question {
 
 constexpr UINT kListed = 8;
 
-std::vector<FileHolder> Ask(const std::vector<std::wstring>& paths) {
+DWORD WINAPI AskOnItsOwn(void* parameter) {
+  auto* question = static_cast<Question*>(parameter);
+  question->holders = question->ask(question->paths);
+  question->LetGo();
+  return 0;
+}
+
+}  // namespace
+
+std::vector<FileHolder> AskRestartManager(const std::vector<std::wstring>& paths) {
   const UniqueLibrary library(LoadLibraryW(L"rstrtmgr.dll"));
   if (!library) return {};
   const auto start = ProcAddress<RmStartSessionFunction>(library.Get(), "RmStartSession");
@@ -59,18 +69,10 @@ std::vector<FileHolder> Ask(const std::vector<std::wstring>& paths) {
   return holders;
 }
 
-DWORD WINAPI AskOnItsOwn(void* parameter) {
-  auto* question = static_cast<Question*>(parameter);
-  question->holders = Ask(question->paths);
-  question->LetGo();
-  return 0;
-}
-
-}  // namespace
-
-std::vector<FileHolder> HoldersOf(const std::vector<std::string>& paths, DWORD wait_ms) {
+std::vector<FileHolder> HoldersOf(const std::vector<std::string>& paths, DWORD wait_ms, HoldersQuestion ask) {
   if (paths.empty()) return {};
   auto* question = new Question;
+  question->ask = ask;
   for (const std::string& path : paths) question->paths.push_back(Widen(path));
   const UniqueHandle thread(CreateThread(nullptr, 0, AskOnItsOwn, question, 0, nullptr));
   if (!thread) {

@@ -16,6 +16,12 @@ namespace duviradi::win32 {
 
 inline constexpr DWORD kHoldersWaitMs = 500;
 
-std::vector<FileHolder> HoldersOf(const std::vector<std::string>& paths, DWORD wait_ms = kHoldersWaitMs);
+// Who holds `paths`, asked of the system by a thread of its own.
+using HoldersQuestion = std::vector<FileHolder> (*)(const std::vector<std::wstring>& paths);
+std::vector<FileHolder> AskRestartManager(const std::vector<std::wstring>& paths);
+
+// `ask` answers the question; the Restart Manager unless a test stands in.
+std::vector<FileHolder> HoldersOf(const std::vector<std::string>& paths, DWORD wait_ms = kHoldersWaitMs,
+                                  HoldersQuestion ask = AskRestartManager);
 
 }  // namespace duviradi::win32

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/win32/FileHolders.h"
 #include "platform/win32/Text.h"
+#include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32Environment.h"
 #include "platform/win32/Win32Error.h"
 #include "platform/win32/Win32FileSystem.h"
@@ -329,6 +331,30 @@ TEST(FileHoldersTest, NobodyNamedIsNothing) {
   EXPECT_TRUE(files.HoldersOf({path + ".missing"}).empty());
   EXPECT_TRUE(files.HoldersOf({}).empty());
   DeleteFileW(Widen(path).c_str());
+}
+
+// Wine's Restart Manager names nobody, so the system's side is played
+// here: an answer that comes within the launcher's wait makes the line; one
+// that does not come in time is left out, and the launcher goes on while
+// the question ends on its own.
+TEST(FileHoldersTest, AnswerWithinTheWaitIsTakenALateOneIsLeftOut) {
+  const std::vector<FileHolder> named =
+      HoldersOf({"C:\\a.exe", "C:\\b.exe"}, kHoldersWaitMs, [](const std::vector<std::wstring>& paths) {
+        Sleep(kHoldersWaitMs / 10);
+        return std::vector<FileHolder>{{"Scanner of " + Narrow(paths.back()), 7}};
+      });
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].name, "Scanner of C:\\b.exe");
+  EXPECT_EQ(named[0].process_id, 7u);
+
+  static const UniqueHandle answer_now(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const std::vector<FileHolder> late = HoldersOf({"C:\\a.exe"}, 100, [](const std::vector<std::wstring>&) {
+    // Far beyond the wait: an answer that waited for it would come back.
+    WaitForSingleObject(answer_now.Get(), 20000);
+    return std::vector<FileHolder>{{"Too late", 1}};
+  });
+  EXPECT_TRUE(late.empty());
+  SetEvent(answer_now.Get());
 }
 
 }  // namespace
