@@ -15,12 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "launcher/LauncherWiring.h"
-#include "platform/win32/LibrarySearch.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
-#include "platform/win32/Win32Platform.h"
-#include "splash/Splash.h"
+#include "tests/e2e/HeldLauncher.h"
 
 namespace {
 
@@ -102,12 +99,9 @@ class HeldSplashWindows : public WindowSystem {
 }  // namespace
 
 int main() {
-  win32::LoadLibrariesFromTheSystemFolderOnly();
-  RegisterSplashResources();
-  win32::Win32Platform win32;
-  Platform& shipped = win32.Seams();
-  HeldSplashWindows windows(shipped.windows, HoldFolder(), !Variable(L"DUVIRADI_SPLASH_HOLD_ANSWERING").empty());
-  Platform held{shipped.files, shipped.environment, shipped.formats, shipped.clock,    shipped.processes,
-                shipped.locks, shipped.dialogs,     windows,         shipped.pictures, shipped.idle};
-  return RunLauncherProgram(held);
+  return duviradi::testkit::HeldLauncherMain([](Platform& shipped) {
+    HeldSplashWindows windows(shipped.windows, HoldFolder(), !Variable(L"DUVIRADI_SPLASH_HOLD_ANSWERING").empty());
+    Platform held = duviradi::testkit::Replacing(shipped, {.windows = &windows});
+    return RunLauncherProgram(held);
+  });
 }

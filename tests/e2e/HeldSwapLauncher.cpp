@@ -16,11 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "launcher/LauncherWiring.h"
-#include "platform/win32/LibrarySearch.h"
 #include "platform/win32/UniqueHandle.h"
-#include "platform/win32/Win32Platform.h"
-#include "splash/Splash.h"
+#include "tests/e2e/HeldLauncher.h"
 
 namespace {
 
@@ -117,14 +114,11 @@ class NotedLocks : public Locks {
 }  // namespace
 
 int main() {
-  win32::LoadLibrariesFromTheSystemFolderOnly();
-  RegisterSplashResources();
-  win32::Win32Platform win32;
-  Platform& shipped = win32.Seams();
-  const std::wstring folder = HoldFolder();
-  HeldSwapFiles files(shipped.files, folder);
-  NotedLocks locks(shipped.locks, folder);
-  Platform held{files,        shipped.environment, shipped.formats, shipped.clock,    shipped.processes,
-                locks,        shipped.dialogs,     shipped.windows, shipped.pictures, shipped.idle};
-  return RunLauncherProgram(held);
+  return duviradi::testkit::HeldLauncherMain([](Platform& shipped) {
+    const std::wstring folder = HoldFolder();
+    HeldSwapFiles files(shipped.files, folder);
+    NotedLocks locks(shipped.locks, folder);
+    Platform held = duviradi::testkit::Replacing(shipped, {.files = &files, .locks = &locks});
+    return RunLauncherProgram(held);
+  });
 }

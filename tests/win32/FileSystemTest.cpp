@@ -340,7 +340,7 @@ TEST(FileHoldersTest, NobodyNamedIsNothing) {
 TEST(FileHoldersTest, AnswerWithinTheWaitIsTakenALateOneIsLeftOut) {
   const std::vector<FileHolder> named =
       HoldersOf({"C:\\a.exe", "C:\\b.exe"}, kHoldersWaitMs, [](const std::vector<std::wstring>& paths) {
-        Sleep(kHoldersWaitMs / 10);
+        Sleep(50);  // a tenth of the launcher's wait
         return std::vector<FileHolder>{{"Scanner of " + Narrow(paths.back()), 7}};
       });
   ASSERT_EQ(named.size(), 1u);
