@@ -102,6 +102,11 @@ TEST(BuildTrialTest, StandingQuestionIsWaitedForNotRunIntoAgain) {
     EXPECT_EQ(waiting_status, start_previous ? 0 : 1);
     EXPECT_EQ(started, start_previous ? std::vector<std::string>{"cur"} : std::vector<std::string>{});
     EXPECT_TRUE(waiting->fake.dialogs.shown.empty());
+    // Stopped without a start of its own, it says why.
+    EXPECT_EQ(files.Content("C:\\log.txt").find("The new build \"" + kDefaultExe +
+                                                "\" was stopped by another launcher's question\r\n") !=
+                  std::string::npos,
+              !start_previous);
   }
 }
 

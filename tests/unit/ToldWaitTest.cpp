@@ -175,5 +175,22 @@ TEST(ToldWaitTest, HolderTextCutShortNamesNobody) {
   }
 }
 
+// A trial record left for a build that is no longer in place (the previous
+// build put back, say) tells of no question about the build that starts:
+// it starts at once, without waiting for a folder another launcher holds
+// meanwhile for something else.
+TEST(ToldWaitTest, RecordOfABuildNoLongerInPlaceKeepsNoStartWaiting) {
+  LauncherRig rig;
+  rig.SetArguments("");
+  rig.fake.files.AddProgram(kDefaultExe, "cur");
+  rig.fake.files.AddProgram(kDefaultPrevious, "old");
+  rig.fake.files.AddFile(kDefaultTrial, RecordNaming(rig.fake.files, kDefaultPrevious));
+  rig.fake.locks.held_elsewhere = HeldFor(rig.fake.clock, 9000);
+  rig.fake.locks.held_elsewhere_text = kOtherHolder;
+  EXPECT_EQ(rig.StartAndRun(), 0);
+  EXPECT_TRUE(rig.fake.dialogs.shown.empty());
+  ASSERT_EQ(rig.fake.processes.runs.size(), 1u);
+}
+
 }  // namespace
 }  // namespace duviradi::testkit
