@@ -173,6 +173,9 @@ TEST(ToldWaitTest, HolderTextCutShortNamesNobody) {
     EXPECT_EQ(WaitingForFolderText(ReadLockFileText(text), "C:\\Tools\\"),
               "Waiting for another DuvirADI to finish with the builds in \"C:\\Tools\".");
   }
+  // A launcher at a drive's root names the root as Windows writes it.
+  EXPECT_EQ(WaitingForFolderText(std::nullopt, "D:\\"),
+            "Waiting for another DuvirADI to finish with the builds in \"D:\\\".");
 }
 
 // A trial record left for a build that is no longer in place (the previous
