@@ -1,3 +1,6 @@
+#include <optional>
+#include <string>
+
 #include "platform/win32/UniqueHandle.h"
 #include "tests/e2e/E2eFixture.h"
 
@@ -22,17 +25,28 @@ class CommandLineE2eTest : public E2eTest {
     win32::UniqueHandle thread;
     std::string id;
   };
+  static std::wstring Variable(const wchar_t* name) {
+    wchar_t value[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
+  }
   Sleeper StartSleeper(std::uint32_t sleep_ms) {
     if (!sandbox.Exists("sleeper\\app\\duviradi.exe")) sandbox.InstallIde("sleeper");
     sandbox.WriteFile("sleeper-script.txt", "0 sleep " + std::to_string(sleep_ms) + "\n");
+    // Its own script and no record, also when started while a run has set
+    // the stand-in's variables.
+    const std::wstring script = Variable(L"FAKEIDE_SCRIPT");
+    const std::wstring record = Variable(L"FAKEIDE_RECORD");
     SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", win32::Widen(sandbox.Path("sleeper-script.txt")).c_str());
+    SetEnvironmentVariableW(L"FAKEIDE_RECORD", nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     std::wstring command_line = win32::Widen("\"" + sandbox.Path("sleeper\\app\\duviradi.exe") + "\"");
     const BOOL started =
         CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info);
-    SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", nullptr);
+    SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", script.empty() ? nullptr : script.c_str());
+    SetEnvironmentVariableW(L"FAKEIDE_RECORD", record.empty() ? nullptr : record.c_str());
     EXPECT_TRUE(started);
     if (!started) return {};
     return {win32::UniqueHandle(info.hProcess), win32::UniqueHandle(info.hThread), std::to_string(info.dwProcessId)};
@@ -88,12 +102,14 @@ TEST_F(CommandLineE2eTest, LongWaitForTheNamedProcessIsToldAndCanBeStopped) {
     const Sleeper sleeper = StartSleeper(120000);
     ASSERT_TRUE(sleeper.process);
     const win32::UniqueHandle& process = sleeper.process;
-    const LauncherResult result =
-        sandbox.Run("--nsc --ferraide-pid=" + sleeper.id, [&](const DialogSeen& seen) {
+    const LauncherResult result = sandbox.Run(
+        "--nsc --ferraide-pid=" + sleeper.id,
+        [&](const DialogSeen& seen) {
           if (stop) return PressCaption("Stop")(seen);
           TerminateProcess(process.Get(), 0);
           return kLeaveStanding;
-        }, SeeingToldWaits());
+        },
+        SeeingToldWaits());
     TerminateProcess(process.Get(), 0);
     EXPECT_EQ(result.exit_code, 0u);
     ASSERT_EQ(result.dialogs.size(), 1u);
@@ -119,6 +135,83 @@ TEST_F(CommandLineE2eTest, WaitsForTheNamedProcessBeforeTheFirstStart) {
   // Ticks are system-wide: the IDE started only once the sleeper's 3 s were over.
   EXPECT_GE(result.runs[0].start_tick - sleeper_started, 3000u);
   EXPECT_EQ(result.CommandLines(), (std::vector<std::string>{DefaultExe() + kFlags + "  --debug-log="}));
+}
+
+// Under Wine a freed id comes back only after every free id ahead of it,
+// first in, first out (once the server has used its whole table): a thread
+// that is made and ends takes the id at the head of that queue and puts it
+// back at its end. Makes such threads until one is given `id`; the id given
+// just before it, which tells when `id` is next in the queue's next round.
+DWORD WINAPI EndAtOnce(void*) { return 0; }
+
+std::optional<DWORD> IdGivenJustBefore(DWORD id) {
+  std::optional<DWORD> before;
+  // Far more than the table's 512 ids: twice round it at the most.
+  for (int made = 0; made < 2048; ++made) {
+    DWORD given = 0;
+    const win32::UniqueHandle thread(CreateThread(nullptr, 0, EndAtOnce, nullptr, 0, &given));
+    if (!thread) return std::nullopt;
+    WaitForSingleObject(thread.Get(), INFINITE);
+    if (given == id && before) return before;
+    before = given;
+  }
+  return std::nullopt;
+}
+
+// The IDE that asked for this start has ended, and Windows has given its
+// process id to a program started since: the launcher does not wait for
+// that program, says why in its log, and starts the IDE at once. The
+// launcher is held just before it looks for the process while the test
+// brings the id round to a program of its own.
+TEST_F(CommandLineE2eTest, IdOfTheAskingIdeHandedOnSinceIsNotWaitedFor) {
+  sandbox.InstallLauncher("", DUVIRADI_HELD_WAIT_EXE);
+  sandbox.MakeDirectory("hold");
+  std::string asked;
+  {
+    const Sleeper asking = StartSleeper(0);
+    ASSERT_TRUE(asking.process);
+    ASSERT_EQ(WaitForSingleObject(asking.process.Get(), 30000), WAIT_OBJECT_0);
+    asked = asking.id;
+  }  // Its handles closed: the id is free.
+  const DWORD asked_id = static_cast<DWORD>(std::stoul(asked));
+  Sleeper later;
+  RunOptions options;
+  options.environment = {{"DUVIRADI_WAIT_HOLD", sandbox.Path("hold")}};
+  options.timeout_ms = 30000;
+  bool let_go = false;
+  options.kill_when = [&] {
+    if (let_go || !sandbox.Exists("hold\\opening")) return false;
+    let_go = true;
+    // Another program of the server's may take an id meanwhile: a few rounds.
+    for (int round = 0; round < 5 && !later.process; ++round) {
+      const std::optional<DWORD> before = IdGivenJustBefore(asked_id);
+      if (!before || !IdGivenJustBefore(*before)) break;
+      // The queue went round once more in the same order: the asked id is next.
+      Sleeper started = StartSleeper(120000);
+      if (started.id == asked) {
+        later = std::move(started);
+      } else if (started.process) {
+        TerminateProcess(started.process.Get(), 0);
+        WaitForSingleObject(started.process.Get(), 30000);
+      }
+    }
+    sandbox.WriteFile("hold\\go", "");
+    return false;
+  };
+  const LauncherResult result = sandbox.Run("--nsc --ferraide-pid=" + asked + " --debug-log=launch.log", {}, options);
+  ASSERT_TRUE(later.process) << "the id " << asked << " never came round to a program started after the launcher";
+  const bool later_still_runs = WaitForSingleObject(later.process.Get(), 0) == WAIT_TIMEOUT;
+  TerminateProcess(later.process.Get(), 0);
+  EXPECT_FALSE(result.timed_out) << "the launcher waited for a program started after it";
+  EXPECT_TRUE(later_still_runs);
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_TRUE(result.dialogs.empty());
+  EXPECT_EQ(result.runs.size(), 1u);
+  const std::string log = sandbox.ReadFile("launch.log");
+  EXPECT_NE(log.find("Process " + asked +
+                     " started after this launcher: not the IDE that asked for this start, not waited for\r\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(CommandLineE2eTest, MalformedProcessIdIsLoggedAndIgnored) {

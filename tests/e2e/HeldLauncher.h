@@ -2,7 +2,7 @@
 
 // The entry of a launcher held for a test: the launcher as shipped, with
 // some of its seams replaced by the test's own (HeldSplashLauncher.cpp,
-// HeldSwapLauncher.cpp).
+// HeldSwapLauncher.cpp, HeldWaitLauncher.cpp).
 
 #include "launcher/LauncherWiring.h"
 #include "platform/win32/LibrarySearch.h"
@@ -13,6 +13,7 @@ namespace duviradi::testkit {
 
 struct ReplacedSeams {
   FileSystem* files = nullptr;
+  Processes* processes = nullptr;
   Locks* locks = nullptr;
   WindowSystem* windows = nullptr;
 };
@@ -23,7 +24,7 @@ inline Platform Replacing(Platform& shipped, const ReplacedSeams& with) {
           shipped.environment,
           shipped.formats,
           shipped.clock,
-          shipped.processes,
+          with.processes != nullptr ? *with.processes : shipped.processes,
           with.locks != nullptr ? *with.locks : shipped.locks,
           shipped.dialogs,
           with.windows != nullptr ? *with.windows : shipped.windows,
