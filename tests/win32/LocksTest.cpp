@@ -213,6 +213,42 @@ TEST(LocksTest, LockFileKeepsOutALauncherOfAnotherSession) {
   DeleteFileW(Widen(file).c_str());
 }
 
+// A launcher kept out by another session's launcher waits in its own
+// session's turn once, however often it looks: when it lets go, the next
+// launcher of its session takes the folder at once, not only once the
+// first one's IDE has ended.
+TEST(LocksTest, LauncherThatWaitedForAnotherSessionGivesUpItsSessionsTurnWhole) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string file = Narrow(temp) + "duviradi-turn-" + std::to_string(GetCurrentProcessId()) + ".lock";
+  const std::string id = std::to_string(GetCurrentProcessId());
+  const std::string own_session = "Local\\StartDuvirADI.Test.TurnB." + id;
+  CallbackFailures failures;
+  Win32Locks locks(failures);
+  auto other_session = locks.Open("Local\\StartDuvirADI.Test.TurnA." + id, file, "a\r\n");
+  auto waiting = locks.Open(own_session, file, "b\r\n");
+  ASSERT_TRUE(other_session && waiting);
+  ASSERT_TRUE(other_session->Take(0));
+  EXPECT_FALSE(waiting->Take(0));
+  EXPECT_FALSE(waiting->Take(100));
+  other_session.reset();
+  ASSERT_TRUE(waiting->Take(INFINITE));
+  // The next launcher of the session, already waiting, keeps the mutex in being.
+  const UniqueHandle next_waits(OpenMutexW(SYNCHRONIZE, FALSE, Widen(own_session).c_str()));
+  ASSERT_TRUE(next_waits);
+  waiting.reset();
+  std::atomic<bool> next_took = false;
+  std::thread next([&] {
+    CallbackFailures own_failures;
+    Win32Locks own_locks(own_failures);
+    auto lock = own_locks.Open(own_session, file, "c\r\n");
+    next_took = lock && lock->Take(0);
+  });
+  next.join();
+  EXPECT_TRUE(next_took.load()) << "the session's lock stayed with a launcher that had let go";
+  DeleteFileW(Widen(file).c_str());
+}
+
 // Where the lock file can't be made (a folder this user may not change, or
 // none), the session's lock still keeps this session's launchers apart, and
 // the reason is there to be said.
@@ -220,10 +256,12 @@ TEST(LocksTest, LockFileThatCannotBeMadeLeavesTheSessionsLock) {
   const std::string name = "Local\\StartDuvirADI.Test.NoFile." + std::to_string(GetCurrentProcessId());
   CallbackFailures failures;
   Win32Locks locks(failures);
-  auto first = locks.Open(name, "C:\\no such folder\\app\\duviradi.lock", "x");
+  const std::string file = "C:\\no such folder\\app\\duviradi.lock";
+  auto first = locks.Open(name, file, "x");
   ASSERT_NE(first, nullptr);
-  EXPECT_NE(first->FileFailure(), "");
   ASSERT_TRUE(first->Take(0));
+  // Said once the lock is taken: why the file could not be made.
+  EXPECT_EQ(first->FileFailure(), SystemErrorText(ERROR_PATH_NOT_FOUND, file));
   std::atomic<bool> second_took = true;
   std::thread other([&] {
     CallbackFailures own_failures;
