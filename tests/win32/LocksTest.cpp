@@ -99,41 +99,73 @@ TEST(LocksTest, LockOfALauncherThatEndedHoldingItIsTaken) {
   EXPECT_NE(taken, nullptr);
 }
 
-// A launcher waiting for another one's swap keeps its windows answering:
-// the splash repaints, and programs that broadcast (installers, the
-// system's settings) are not held up for as long as the other holds the lock.
-TEST(LocksTest, WaitingLauncherKeepsAnsweringMessages) {
-  const std::string name = "Local\\StartDuvirADI.Test.Answering." + std::to_string(GetCurrentProcessId());
-  CallbackFailures holder_failures;
-  Win32Locks holder_locks(holder_failures);
-  std::unique_ptr<FolderLock> held = TakeLock(holder_locks, name);
-  ASSERT_NE(held, nullptr);
-  std::atomic<HWND> window = nullptr;
-  std::atomic<bool> taken = false;
-  std::thread waiting([&] {
-    const HWND own =
-        CreateWindowExW(0, L"Static", L"waiting launcher", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    window = own;
-    CallbackFailures failures;
-    Win32Locks locks(failures);
-    taken = TakeLock(locks, name) != nullptr;
-    DestroyWindow(own);
-  });
-  while (window.load() == nullptr) Sleep(10);
-  Sleep(100);  // the waiting thread is in its wait by now
-  for (int i = 0; i < 3; ++i) {
-    DWORD_PTR answer = 0;
-    const DWORD before = GetTickCount();
-    // Answered before Windows would call the window not responding.
-    EXPECT_NE(SendMessageTimeoutW(window.load(), WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG,
-                                  testkit::kNotRespondingMs, &answer),
-              0);
-    testkit::ReportFigure("answer_while_waiting_for_the_lock_ms", GetTickCount() - before);
-    EXPECT_FALSE(taken.load());
+// A launcher waiting for another one's swap keeps its windows answering,
+// and sleeps while it waits: the splash repaints, programs that broadcast
+// (installers, the system's settings) are not held up, and no processor is
+// kept busy, for as long as the other holds the folder. The other is of
+// this session (its mutex) or of another session or machine (the lock
+// file, which has no handle to wait on and is looked at again and again).
+TEST(LocksTest, WaitingLauncherKeepsAnsweringMessagesAndSleeps) {
+  for (const bool other_session : {false, true}) {
+    SCOPED_TRACE(other_session ? "kept out by another session" : "kept out by this session");
+    const std::string id = std::to_string(GetCurrentProcessId());
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::string file = other_session ? Narrow(temp) + "duviradi-answering-" + id + ".lock" : "";
+    const std::string name = "Local\\StartDuvirADI.Test.Answering." + id;
+    CallbackFailures holder_failures;
+    Win32Locks holder_locks(holder_failures);
+    std::unique_ptr<FolderLock> held = holder_locks.Open(other_session ? name + ".OtherSession" : name, file, "h");
+    ASSERT_TRUE(held && held->Take(0));
+    std::atomic<HWND> window = nullptr;
+    std::atomic<bool> taken = false;
+    std::atomic<ULONGLONG> busy_100ns = 0;
+    std::atomic<DWORD> waited_ms = 0;
+    std::thread waiting([&] {
+      const HWND own = CreateWindowExW(0, L"Static", L"waiting launcher", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                       nullptr, nullptr);
+      window = own;
+      CallbackFailures failures;
+      Win32Locks locks(failures);
+      std::unique_ptr<FolderLock> lock = locks.Open(name, file, "w");
+      const auto used = [] {
+        FILETIME times[4];
+        GetThreadTimes(GetCurrentThread(), &times[0], &times[1], &times[2], &times[3]);
+        const auto ticks = [](const FILETIME& time) {
+          return (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+        };
+        return ticks(times[2]) + ticks(times[3]);
+      };
+      const ULONGLONG before = used();
+      const DWORD began = GetTickCount();
+      taken = lock && lock->Take(INFINITE);
+      waited_ms = GetTickCount() - began;
+      busy_100ns = used() - before;
+      lock.reset();
+      DestroyWindow(own);
+    });
+    while (window.load() == nullptr) Sleep(10);
+    Sleep(100);  // the waiting thread is in its wait by now
+    for (int i = 0; i < 3; ++i) {
+      DWORD_PTR answer = 0;
+      const DWORD before = GetTickCount();
+      // Answered before Windows would call the window not responding.
+      EXPECT_NE(SendMessageTimeoutW(window.load(), WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG,
+                                    testkit::kNotRespondingMs, &answer),
+                0);
+      if (!other_session) testkit::ReportFigure("answer_while_waiting_for_the_lock_ms", GetTickCount() - before);
+      EXPECT_FALSE(taken.load());
+    }
+    Sleep(500);
+    held.reset();
+    waiting.join();
+    EXPECT_TRUE(taken.load());
+    // A wait that sleeps uses next to nothing; one that spins uses all the
+    // processor it gets, which on a loaded machine is still more than a
+    // quarter of it.
+    EXPECT_LT(busy_100ns.load(), ULONGLONG{waited_ms.load()} * 10000 / 4) << "the wait spun instead of sleeping";
+    if (!file.empty()) DeleteFileW(Widen(file).c_str());
   }
-  held.reset();
-  waiting.join();
-  EXPECT_TRUE(taken.load());
 }
 
 // A launcher lets go of the lock as soon as its swap is done, while it goes
