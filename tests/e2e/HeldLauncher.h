@@ -4,12 +4,53 @@
 // some of its seams replaced by the test's own (HeldSplashLauncher.cpp,
 // HeldSwapLauncher.cpp, HeldWaitLauncher.cpp).
 
+#include <string>
+
 #include "launcher/LauncherWiring.h"
 #include "platform/win32/LibrarySearch.h"
+#include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32Platform.h"
 #include "splash/Splash.h"
 
 namespace duviradi::testkit {
+
+// The value of an environment variable; "" when it is not set.
+inline std::wstring Variable(const wchar_t* name) {
+  wchar_t value[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
+}
+
+// The folder of the handshake's files that `variable` names, with its
+// backslash; "" when the variable is not set.
+inline std::wstring HoldFolder(const wchar_t* variable) {
+  const std::wstring folder = Variable(variable);
+  return folder.empty() ? folder : folder + L"\\";
+}
+
+// Tells the test where the launcher stands: an empty file.
+inline void Note(const std::wstring& file) {
+  const win32::UniqueFileHandle note(
+      CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Holds the launcher's thread until the test writes `go`, or for a minute,
+// so that a test that died holds nothing; `meanwhile` runs at each look.
+// It sleeps between looks, never in a wait that handles messages or makes
+// threads: what the launcher does while held is the test's to say.
+template <class Meanwhile>
+void HoldUntil(const std::wstring& go, Meanwhile meanwhile) {
+  constexpr DWORD kLongestHoldMs = 60000;
+  constexpr DWORD kLookMs = 5;
+  for (DWORD waited = 0; waited < kLongestHoldMs && GetFileAttributesW(go.c_str()) == INVALID_FILE_ATTRIBUTES;
+       waited += kLookMs) {
+    meanwhile();
+    Sleep(kLookMs);
+  }
+}
+inline void HoldUntil(const std::wstring& go) {
+  HoldUntil(go, [] {});
+}
 
 struct ReplacedSeams {
   FileSystem* files = nullptr;

@@ -23,31 +23,18 @@ namespace {
 
 using namespace duviradi;
 
-constexpr DWORD kLongestHoldMs = 60000;
-
-std::wstring Variable(const wchar_t* name) {
-  wchar_t value[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
-}
-
-std::wstring HoldFolder() {
-  const std::wstring folder = Variable(L"DUVIRADI_SPLASH_HOLD");
-  return folder.empty() ? folder : folder + L"\\";
-}
+using testkit::HoldUntil;
+using testkit::Note;
+using testkit::Variable;
 
 // Stops the calling thread until the test has looked: without handling
 // messages (Sleep, not a wait that pumps) unless `answer` is given.
 void HoldUntilLookedAt(const std::wstring& folder, int appearance, WindowSystem* answer) {
   const std::wstring number = std::to_wstring(appearance);
-  const win32::UniqueFileHandle shown(CreateFileW((folder + L"shown-" + number).c_str(), GENERIC_WRITE, 0, nullptr,
-                                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  const std::wstring go = folder + L"go-" + number;
-  for (DWORD waited = 0; waited < kLongestHoldMs && GetFileAttributesW(go.c_str()) == INVALID_FILE_ATTRIBUTES;
-       waited += 5) {
+  Note(folder + L"shown-" + number);
+  HoldUntil(folder + L"go-" + number, [answer] {
     if (answer != nullptr) answer->ProcessMessages();
-    Sleep(5);
-  }
+  });
 }
 
 class HeldSplash : public PictureWindow {
@@ -100,7 +87,8 @@ class HeldSplashWindows : public WindowSystem {
 
 int main() {
   return duviradi::testkit::HeldLauncherMain([](Platform& shipped) {
-    HeldSplashWindows windows(shipped.windows, HoldFolder(), !Variable(L"DUVIRADI_SPLASH_HOLD_ANSWERING").empty());
+    HeldSplashWindows windows(shipped.windows, testkit::HoldFolder(L"DUVIRADI_SPLASH_HOLD"),
+                              !Variable(L"DUVIRADI_SPLASH_HOLD_ANSWERING").empty());
     Platform held = duviradi::testkit::Replacing(shipped, {.windows = &windows});
     return RunLauncherProgram(held);
   });

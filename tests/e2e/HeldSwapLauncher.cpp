@@ -23,18 +23,8 @@ namespace {
 
 using namespace duviradi;
 
-constexpr DWORD kLongestHoldMs = 60000;
-
-std::wstring HoldFolder() {
-  wchar_t value[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableW(L"DUVIRADI_SWAP_HOLD", value, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::wstring(value, length) + L"\\" : std::wstring();
-}
-
-void Note(const std::wstring& file) {
-  const win32::UniqueFileHandle note(
-      CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
+using testkit::HoldUntil;
+using testkit::Note;
 
 bool EndsWithPendingName(const std::string& path) {
   const std::string name = "duviradi.new.exe";
@@ -54,11 +44,7 @@ class HeldSwapFiles : public FileSystem {
     if (!held_ && EndsWithPendingName(from)) {
       held_ = true;
       Note(folder_ + L"moving");
-      const std::wstring go = folder_ + L"go";
-      for (DWORD waited = 0; waited < kLongestHoldMs && GetFileAttributesW(go.c_str()) == INVALID_FILE_ATTRIBUTES;
-           waited += 10) {
-        Sleep(10);
-      }
+      HoldUntil(folder_ + L"go");
     }
     return files_.RenameFile(from, to);
   }
@@ -115,7 +101,7 @@ class NotedLocks : public Locks {
 
 int main() {
   return duviradi::testkit::HeldLauncherMain([](Platform& shipped) {
-    const std::wstring folder = HoldFolder();
+    const std::wstring folder = duviradi::testkit::HoldFolder(L"DUVIRADI_SWAP_HOLD");
     HeldSwapFiles files(shipped.files, folder);
     NotedLocks locks(shipped.locks, folder);
     Platform held = duviradi::testkit::Replacing(shipped, {.files = &files, .locks = &locks});

@@ -12,20 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/win32/UniqueHandle.h"
 #include "tests/e2e/HeldLauncher.h"
 
 namespace {
 
 using namespace duviradi;
-
-constexpr DWORD kLongestHoldMs = 60000;
-
-std::wstring HoldFolder() {
-  wchar_t value[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableW(L"DUVIRADI_WAIT_HOLD", value, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::wstring(value, length) + L"\\" : std::wstring();
-}
 
 class HeldProcesses : public Processes {
  public:
@@ -35,15 +26,9 @@ class HeldProcesses : public Processes {
     return processes_.Start(program, command_line);
   }
   EarlierProcess OpenEarlierProcess(std::int32_t process_id) override {
-    const win32::UniqueFileHandle opening(CreateFileW((folder_ + L"opening").c_str(), GENERIC_WRITE, 0, nullptr,
-                                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    const std::wstring go = folder_ + L"go";
-    // Sleep, not a wait that makes threads: the test counts on the ids
-    // this launcher takes meanwhile (none).
-    for (DWORD waited = 0; waited < kLongestHoldMs && GetFileAttributesW(go.c_str()) == INVALID_FILE_ATTRIBUTES;
-         waited += 10) {
-      Sleep(10);
-    }
+    // The test counts on the ids this launcher takes meanwhile: none.
+    testkit::Note(folder_ + L"opening");
+    testkit::HoldUntil(folder_ + L"go");
     return processes_.OpenEarlierProcess(process_id);
   }
   std::int32_t OwnProcessId() override { return processes_.OwnProcessId(); }
@@ -57,7 +42,7 @@ class HeldProcesses : public Processes {
 
 int main() {
   return duviradi::testkit::HeldLauncherMain([](Platform& shipped) {
-    HeldProcesses processes(shipped.processes, HoldFolder());
+    HeldProcesses processes(shipped.processes, duviradi::testkit::HoldFolder(L"DUVIRADI_WAIT_HOLD"));
     Platform held = duviradi::testkit::Replacing(shipped, {.processes = &processes});
     return RunLauncherProgram(held);
   });
