@@ -156,13 +156,15 @@ TEST(DialogTest, WaitingDialogRaisesTheIdleNotification) {
 }
 
 // A dialog that tells of a wait goes on its own once the wait is over, and
-// tells a press of its button (Stop) apart from that.
+// tells a press of its button (Stop) and a failed look apart from that.
 TEST(DialogTest, WaitingDialogGoesOnItsOwnOnceTheWaitIsOverOrStopsIt) {
   IdleHandlers idle;
   CallbackFailures failures;
   Win32Application application{idle, failures};
   Win32Dialogs dialogs{application, failures};
-  const Dialog telling{"", "Waiting for the previous DuvirADI (process 1234) to end.", DialogKind::kInformation,
+  const Dialog telling{"",
+                       "Waiting for the previous DuvirADI (process 1234) to end.",
+                       DialogKind::kInformation,
                        {{ModalResult::kCancel, "Stop", 's'}}};
   // Over once the dialog has stood for a few of its looks, unanswered.
   std::atomic<int> looks = 0;
@@ -187,6 +189,12 @@ TEST(DialogTest, WaitingDialogGoesOnItsOwnOnceTheWaitIsOverOrStopsIt) {
   EXPECT_FALSE(dialogs.ShowWhileWaiting(telling, [] { return false; }));
   robot.join();
   EXPECT_TRUE(pressed.load());
+
+  // A look at the wait that fails takes the window away and is said once it
+  // has gone, never taken for the end of the wait.
+  EXPECT_THROW(dialogs.ShowWhileWaiting(telling, []() -> bool { throw std::runtime_error("The wait failed."); }),
+               std::runtime_error);
+  EXPECT_FALSE(testkit::FindDialog(GetCurrentProcessId()).has_value()) << "still on the screen";
 }
 
 // Reads and answers the dialogs of this process one after another, as a user
