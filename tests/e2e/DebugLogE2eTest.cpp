@@ -27,7 +27,7 @@ TEST_F(DebugLogE2eTest, EnvironmentVariableChoosesTheLogWithoutArgument) {
 
 TEST_F(DebugLogE2eTest, LogInAMissingFolderWritesNothingAndSaysNothing) {
   const LauncherResult result = sandbox.Run("--nsc --debug-log=missing\\launch.log");
-  EXPECT_TRUE(result.dialogs.empty());
+  EXPECT_TRUE(result.dialogs.empty()) << result.DialogsSaid();
   EXPECT_FALSE(sandbox.Exists("missing"));
   EXPECT_EQ(result.runs.size(), 1u);
   EXPECT_EQ(result.exit_code, 0u);

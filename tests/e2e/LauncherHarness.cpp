@@ -79,6 +79,12 @@ std::vector<std::string> LauncherResult::DialogCaptions() const {
   return captions;
 }
 
+std::string LauncherResult::DialogsSaid() const {
+  std::string said;
+  for (const DialogEvent& event : dialogs) said += event.dialog.caption + ": " + event.dialog.AllText() + "\n";
+  return said;
+}
+
 bool IsWindowOfProgram(HWND window, const std::string& program) {
   DWORD process_id = 0;
   GetWindowThreadProcessId(window, &process_id);

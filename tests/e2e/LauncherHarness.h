@@ -47,6 +47,8 @@ struct LauncherResult {
   bool SplashEverVisible() const;
   std::vector<std::string> CommandLines() const;
   std::vector<std::string> DialogCaptions() const;
+  // Each dialog's caption and text, a line each: what a failing test shows.
+  std::string DialogsSaid() const;
 };
 
 // Several launchers started at the same moment.
