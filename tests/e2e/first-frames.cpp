@@ -32,6 +32,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +115,36 @@ long DifferingPixels(Display* display, Window root, int left, int top, const Rgb
   return differing;
 }
 
+// What a grab that did not show the picture showed instead, for the
+// failure's line: its most common colour and how much of it, or that the
+// server gave no grab at all.
+std::string WhatWasThere(Display* display, Window root, int left, int top, const Rgb& picture) {
+  XImage* image = XGetImage(display, root, left, top, static_cast<unsigned>(picture.width),
+                            static_cast<unsigned>(picture.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return "the X server gave no grab of that place";
+  std::vector<std::pair<unsigned long, long>> counts;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+      auto found =
+          std::find_if(counts.begin(), counts.end(), [pixel](const auto& count) { return count.first == pixel; });
+      if (found != counts.end()) {
+        ++found->second;
+      } else if (counts.size() < 4096) {
+        counts.emplace_back(pixel, 1);
+      }
+    }
+  }
+  XDestroyImage(image);
+  const auto most =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (most == counts.end()) return "an empty grab";
+  char said[96];
+  std::snprintf(said, sizeof said, "mostly #%06lx (%ld pixels), %zu colours in all", most->first, most->second,
+                counts.size());
+  return said;
+}
+
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // windows vanish while we look
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
@@ -153,8 +185,9 @@ bool LookWhileHeld(const Watch& watch, int left, int top, int appearance) {
     std::printf("appearance %d: the picture, whole, before the launcher handled another message\n", appearance);
     return true;
   }
-  std::printf("appearance %d: shown by the launcher, %dx%d at +%d+%d: pixels differing from the picture: %ld\n",
-              appearance, watch.picture.width, watch.picture.height, left, top, differing);
+  std::printf("appearance %d: shown by the launcher, %dx%d at +%d+%d: pixels differing from the picture: %ld (%s)\n",
+              appearance, watch.picture.width, watch.picture.height, left, top, differing,
+              WhatWasThere(watch.display, watch.root, left, top, watch.picture).c_str());
   return false;
 }
 
