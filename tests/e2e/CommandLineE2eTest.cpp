@@ -3,6 +3,7 @@
 
 #include "platform/win32/UniqueHandle.h"
 #include "tests/e2e/E2eFixture.h"
+#include "tests/support/EnvironmentVariable.h"
 
 namespace duviradi::testkit {
 namespace {
@@ -25,18 +26,13 @@ class CommandLineE2eTest : public E2eTest {
     win32::UniqueHandle thread;
     std::string id;
   };
-  static std::wstring Variable(const wchar_t* name) {
-    wchar_t value[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
-  }
   Sleeper StartSleeper(std::uint32_t sleep_ms) {
     if (!sandbox.Exists("sleeper\\app\\duviradi.exe")) sandbox.InstallIde("sleeper");
     sandbox.WriteFile("sleeper-script.txt", "0 sleep " + std::to_string(sleep_ms) + "\n");
     // Its own script and no record, also when started while a run has set
     // the stand-in's variables.
-    const std::wstring script = Variable(L"FAKEIDE_SCRIPT");
-    const std::wstring record = Variable(L"FAKEIDE_RECORD");
+    const std::wstring script = EnvironmentVariable(L"FAKEIDE_SCRIPT");
+    const std::wstring record = EnvironmentVariable(L"FAKEIDE_RECORD");
     SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", win32::Widen(sandbox.Path("sleeper-script.txt")).c_str());
     SetEnvironmentVariableW(L"FAKEIDE_RECORD", nullptr);
     STARTUPINFOW startup{};

@@ -11,20 +11,14 @@
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32Platform.h"
 #include "splash/Splash.h"
+#include "tests/support/EnvironmentVariable.h"
 
 namespace duviradi::testkit {
-
-// The value of an environment variable; "" when it is not set.
-inline std::wstring Variable(const wchar_t* name) {
-  wchar_t value[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
-}
 
 // The folder of the handshake's files that `variable` names, with its
 // backslash; "" when the variable is not set.
 inline std::wstring HoldFolder(const wchar_t* variable) {
-  const std::wstring folder = Variable(variable);
+  const std::wstring folder = EnvironmentVariable(variable);
   return folder.empty() ? folder : folder + L"\\";
 }
 

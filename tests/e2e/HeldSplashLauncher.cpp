@@ -23,9 +23,9 @@ namespace {
 
 using namespace duviradi;
 
+using testkit::EnvironmentVariable;
 using testkit::HoldUntil;
 using testkit::Note;
-using testkit::Variable;
 
 // Stops the calling thread until the test has looked: without handling
 // messages (Sleep, not a wait that pumps) unless `answer` is given.
@@ -88,7 +88,7 @@ class HeldSplashWindows : public WindowSystem {
 int main() {
   return duviradi::testkit::HeldLauncherMain([](Platform& shipped) {
     HeldSplashWindows windows(shipped.windows, testkit::HoldFolder(L"DUVIRADI_SPLASH_HOLD"),
-                              !Variable(L"DUVIRADI_SPLASH_HOLD_ANSWERING").empty());
+                              !EnvironmentVariable(L"DUVIRADI_SPLASH_HOLD_ANSWERING").empty());
     Platform held = duviradi::testkit::Replacing(shipped, {.windows = &windows});
     return RunLauncherProgram(held);
   });

@@ -7,6 +7,7 @@
 #include "platform/win32/LibrarySearch.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/WindowsHeaders.h"
+#include "tests/support/EnvironmentVariable.h"
 
 namespace duviradi::testkit {
 namespace {
@@ -32,11 +33,7 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-std::string VariableOf(const wchar_t* name) {
-  wchar_t value[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? Narrow(std::wstring(value, length)) : std::string();
-}
+std::string VariableOf(const wchar_t* name) { return Narrow(EnvironmentVariable(name)); }
 
 bool Exists(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 

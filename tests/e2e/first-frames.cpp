@@ -38,10 +38,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -122,18 +122,9 @@ std::string WhatWasThere(Display* display, Window root, int left, int top, const
   XImage* image = XGetImage(display, root, left, top, static_cast<unsigned>(picture.width),
                             static_cast<unsigned>(picture.height), AllPlanes, ZPixmap);
   if (image == nullptr) return "the X server gave no grab of that place";
-  std::vector<std::pair<unsigned long, long>> counts;
+  std::map<unsigned long, long> counts;
   for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
-      auto found =
-          std::find_if(counts.begin(), counts.end(), [pixel](const auto& count) { return count.first == pixel; });
-      if (found != counts.end()) {
-        ++found->second;
-      } else if (counts.size() < 4096) {
-        counts.emplace_back(pixel, 1);
-      }
-    }
+    for (int x = 0; x < picture.width; ++x) ++counts[XGetPixel(image, x, y) & 0xFFFFFF];
   }
   XDestroyImage(image);
   const auto most =
