@@ -56,7 +56,8 @@ class TCorvaneProcess {
   TCorvaneProcess& operator=(const TCorvaneProcess&) = delete;
 
   // Starts the IDE and gives it 2000 ms to load; when the IDE cannot be
-  // started, says why at once.
+  // started, says why at once. A start the system gave up on is made once
+  // more.
   std::optional<StartFailure> Launch();
   // Blocks until the IDE has ended; exit status 99 asks for a restart.
   RunOutcome WaitForExit();

@@ -10,6 +10,10 @@ TCorvaneProcess::~TCorvaneProcess() = default;
 
 std::optional<StartFailure> TCorvaneProcess::Launch() {
   StartResult started = processes_.Start(executable_path_, command_line_);
+  // The IDE never ran: starting it once more starts it once.
+  if (started.failure && started.failure->cause == StartFailure::Cause::kSystemGaveUp) {
+    started = processes_.Start(executable_path_, command_line_);
+  }
   if (started.failure) return started.failure;
   child_process_ = std::move(started.process);
   started_tick_ = clock_.TickCount();

@@ -10,9 +10,10 @@ namespace duviradi {
 // Why a program could not be started; the reason is the system's, for the
 // user: one line, no line end. The cause tells a program that can't run
 // from a command line Windows refuses (a user opening thousands of files),
-// which no other build would mend.
+// which no other build would mend, and a start the system itself gave up
+// on before the program ran a line of its own, which the next try mends.
 struct StartFailure {
-  enum class Cause { kProgram, kCommandLine };
+  enum class Cause { kProgram, kCommandLine, kSystemGaveUp };
   std::string reason;
   Cause cause = Cause::kProgram;
 };

@@ -106,7 +106,14 @@ StartResult Win32Processes::Start(const std::string& program, const std::string&
   creation.startup.dwFlags = STARTF_USESHOWWINDOW;
   creation.startup.wShowWindow = SW_SHOW;
   CreateAnswering(failures_, creation);
-  if (creation.error != ERROR_SUCCESS) return {nullptr, StartFailure{SystemErrorText(creation.error, program)}};
+  if (creation.error != ERROR_SUCCESS) {
+    // Wine says "internal error" when the new process ended while the
+    // system still set it up, before any of its code ran: its loader
+    // failing under load, about one start in several thousand.
+    const auto cause =
+        creation.error == ERROR_INTERNAL_ERROR ? StartFailure::Cause::kSystemGaveUp : StartFailure::Cause::kProgram;
+    return {nullptr, StartFailure{SystemErrorText(creation.error, program), cause}};
+  }
   // The launcher never touches the IDE's first thread: its handle goes at once.
   const UniqueHandle thread(creation.info.hThread);
   return {std::make_unique<Win32RunningProcess>(failures_, UniqueHandle(creation.info.hProcess)), std::nullopt};

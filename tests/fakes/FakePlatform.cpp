@@ -380,10 +380,10 @@ std::string FakeRegionalFormats::LongTimeText(const FileTime& time) {
 }
 
 StartResult FakeProcesses::Start(const std::string& program, const std::string& command_line) {
-  if (start_error) {
-    const std::string reason = *start_error;
-    start_error.reset();
-    return {nullptr, StartFailure{reason, start_error_cause}};
+  if (!start_failures.empty()) {
+    StartFailure failure = std::move(start_failures.front());
+    start_failures.pop_front();
+    return {nullptr, std::move(failure)};
   }
   // The file, and with it the status, as they are at that moment: another
   // launcher may be moving builds meanwhile.

@@ -261,8 +261,7 @@ class FakeProcesses : public Processes {
   // When set, decides each run's status in place of `exit_statuses` (a
   // broken build crashes whichever launcher starts it).
   std::function<std::optional<std::uint32_t>(const std::string& program)> exit_status_of;
-  std::optional<std::string> start_error;  // the next start fails with this reason
-  StartFailure::Cause start_error_cause = StartFailure::Cause::kProgram;
+  std::deque<StartFailure> start_failures;  // each fails one start, in turn
   std::vector<Run> runs;
   std::vector<std::int32_t> awaited_processes;  // each process id opened to wait for
   // The previous IDE, when set: asked with the time a wait may take (letting

@@ -64,7 +64,7 @@ TEST_F(FailedBuildTest, CrashWithinSecondsOffersThePreviousBuildWhichThenRuns) {
 }
 
 TEST_F(FailedBuildTest, BuildThatCannotStartOffersThePreviousWhichGetsTheFileNames) {
-  fake.processes.start_error = "Bad EXE format for C:\\x.";
+  fake.processes.start_failures = {StartFailure{"Bad EXE format for C:\\x."}};
   fake.dialogs.answers = {ModalResult::kYes};
   EXPECT_EQ(StartAndRun(), 0);
   ASSERT_EQ(fake.dialogs.shown.size(), 1u);
@@ -234,7 +234,7 @@ TEST(FailedBuildRowsTest, WithoutATrialOrAPreviousBuildACrashIsReported) {
     for (const Laid& file : c.files) rig.fake.files.AddProgram(file.path, file.build, file.time);
     rig.fake.processes.exit_statuses = {0xC0000005u};
     if (c.start_fails) {
-      rig.fake.processes.start_error = "Bad EXE format.";
+      rig.fake.processes.start_failures = {StartFailure{"Bad EXE format."}};
       EXPECT_EQ(rig.StartAndRun(), 1);
       ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
       EXPECT_EQ(rig.fake.dialogs.shown[0].text.rfind("Can't start the DuvirADI executable", 0), 0u);
@@ -378,7 +378,7 @@ TEST(FailedBuildRowsTest, PreviousBuildPutBackIsNotOnTrial) {
     LayNewBuildBesideTheWorkingOne(rig);
     rig.fake.processes.exit_statuses = {0xC0000005u, 99, 0xC0000005u};
     rig.fake.processes.on_start = [&] {
-      if (c.start_fails && rig.fake.processes.runs.size() == 1) rig.fake.processes.start_error = "Access denied.";
+      if (c.start_fails && rig.fake.processes.runs.size() == 1) rig.fake.processes.start_failures = {StartFailure{"Access denied."}};
     };
     rig.fake.dialogs.answers = {ModalResult::kYes, ModalResult::kYes};
     EXPECT_EQ(rig.StartAndRun(), c.start_fails ? 1 : c.exit_status);
@@ -392,8 +392,8 @@ TEST(FailedBuildRowsTest, PreviousBuildPutBackIsNotOnTrial) {
 // Windows refuses a command line that long (a user opening thousands of
 // files): no build would start with it, so the new one is not blamed.
 TEST_F(FailedBuildTest, CommandLineTooLongIsReportedAsItIsAndMovesNothing) {
-  fake.processes.start_error = "Its command line is 32767 characters long; Windows accepts at most 32766.";
-  fake.processes.start_error_cause = StartFailure::Cause::kCommandLine;
+  fake.processes.start_failures = {StartFailure{
+      "Its command line is 32767 characters long; Windows accepts at most 32766.", StartFailure::Cause::kCommandLine}};
   EXPECT_EQ(StartAndRun(), 1);
   ASSERT_EQ(fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(fake.dialogs.shown[0].caption, "Error");

@@ -206,12 +206,46 @@ TEST_F(LaunchLoopTest, ProgramEntryTitlesTheApplicationAndPassesTheFileOn) {
 
 TEST_F(LaunchLoopTest, UnstartableIdeIsReportedNamingItAndTheReason) {
   fake.files.AddFile(kDefaultExe);
-  fake.processes.start_error = "Bad EXE format.";
+  fake.processes.start_failures = {StartFailure{"Bad EXE format."}};
   EXPECT_EQ(StartAndRun(), 1);
   ASSERT_EQ(fake.dialogs.shown.size(), 1u);
   EXPECT_EQ(fake.dialogs.shown[0].caption, "Error");
   EXPECT_EQ(fake.dialogs.shown[0].kind, DialogKind::kError);
   EXPECT_EQ(fake.dialogs.shown[0].text, "Can't start the DuvirADI executable \"" + kDefaultExe + "\"\rBad EXE format.");
+}
+
+// A start the system gave up on before the IDE ran a line of its own
+// (Wine's loader failing under load) is made once more, and the IDE runs
+// once. A second failure, or any other, is the user's to hear of.
+TEST_F(LaunchLoopTest, StartTheSystemGaveUpOnIsMadeOnceMore) {
+  using Cause = StartFailure::Cause;
+  const struct {
+    std::vector<Cause> failures;
+    int exit_code;
+    std::size_t runs;
+  } cases[] = {
+      {{Cause::kSystemGaveUp}, 0, 1},
+      {{Cause::kSystemGaveUp, Cause::kSystemGaveUp}, 1, 0},
+      {{Cause::kSystemGaveUp, Cause::kProgram}, 1, 0},
+      {{Cause::kProgram}, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.failures.size() << " failures, the last one's cause "
+                                    << static_cast<int>(c.failures.back()));
+    LauncherRig rig;
+    rig.fake.files.AddFile(kDefaultExe);
+    for (const Cause cause : c.failures) rig.fake.processes.start_failures.push_back({"Internal error.", cause});
+    EXPECT_EQ(rig.StartAndRun(), c.exit_code);
+    EXPECT_EQ(rig.fake.processes.runs.size(), c.runs);
+    if (c.runs == 0) {
+      ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
+      EXPECT_EQ(rig.fake.dialogs.shown[0].text, "Can't start the DuvirADI executable \"" + kDefaultExe + "\"\rInternal error.");
+    } else {
+      EXPECT_TRUE(rig.fake.dialogs.shown.empty());
+    }
+    // No failure is left waiting for a start that was never made.
+    EXPECT_EQ(rig.fake.processes.start_failures.size(), 0u);
+  }
 }
 
 TEST_F(LaunchLoopTest, UnknownOwnFolderShowsTheErrorAndStartsNothing) {
