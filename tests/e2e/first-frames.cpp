@@ -136,6 +136,40 @@ std::string WhatWasThere(Display* display, Window root, int left, int top, const
   return said;
 }
 
+// Where the splash stood when a grab did not show it, for the failure's
+// line: whether the window is still mapped there, and which window is on
+// top at the middle of the place (the splash's own, another one, or none:
+// the bare desktop).
+std::string WhereItStood(Display* display, Window root, Window watched, int left, int top, const Rgb& picture) {
+  std::string said;
+  XWindowAttributes attributes;
+  int now_left = 0;
+  int now_top = 0;
+  Window child = 0;
+  if (XGetWindowAttributes(display, watched, &attributes) == 0) {
+    said = "the window is gone";
+  } else {
+    XTranslateCoordinates(display, watched, root, 0, 0, &now_left, &now_top, &child);
+    said = std::string(attributes.map_state == IsViewable ? "the window viewable" : "the window not viewable") +
+           " at +" + std::to_string(now_left) + "+" + std::to_string(now_top);
+  }
+  Window on_top = 0;
+  int x = 0;
+  int y = 0;
+  XTranslateCoordinates(display, root, root, left + picture.width / 2, top + picture.height / 2, &x, &y, &on_top);
+  if (on_top == 0) return said + ", nothing but the desktop on top";
+  for (Window inner = on_top, next = 0; inner != 0; inner = next) {
+    if (inner == watched) return said + ", the window itself on top";
+    next = 0;
+    XTranslateCoordinates(display, root, inner, left + picture.width / 2, top + picture.height / 2, &x, &y, &next);
+  }
+  char* name = nullptr;
+  XFetchName(display, on_top, &name);
+  said += ", another window on top (" + std::string(name != nullptr ? name : "unnamed") + ")";
+  if (name != nullptr) XFree(name);
+  return said;
+}
+
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // windows vanish while we look
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
@@ -155,7 +189,7 @@ struct Watch {
 
 // The hold: waits until the launcher says the splash is shown, grabs once,
 // and lets the launcher go on. True when the grab showed the picture.
-bool LookWhileHeld(const Watch& watch, int left, int top, int appearance) {
+bool LookWhileHeld(const Watch& watch, Window window, int left, int top, int appearance) {
   const std::string number = std::to_string(appearance);
   while (!Exists(watch.hold_dir + "/shown-" + number) && Clock::now() < watch.deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -176,9 +210,10 @@ bool LookWhileHeld(const Watch& watch, int left, int top, int appearance) {
     std::printf("appearance %d: the picture, whole, before the launcher handled another message\n", appearance);
     return true;
   }
-  std::printf("appearance %d: shown by the launcher, %dx%d at +%d+%d: pixels differing from the picture: %ld (%s)\n",
+  std::printf("appearance %d: shown by the launcher, %dx%d at +%d+%d: pixels differing from the picture: %ld (%s; %s)\n",
               appearance, watch.picture.width, watch.picture.height, left, top, differing,
-              WhatWasThere(watch.display, watch.root, left, top, watch.picture).c_str());
+              WhatWasThere(watch.display, watch.root, left, top, watch.picture).c_str(),
+              WhereItStood(watch.display, watch.root, window, left, top, watch.picture).c_str());
   return false;
 }
 
@@ -251,7 +286,7 @@ int main(int argc, char** argv) {
       XTranslateCoordinates(display, *window, root, 0, 0, &left, &top, &child);
       ++seen;
       const bool whole =
-          hold ? LookWhileHeld(watch, left, top, seen) : MeasureFirstFrame(watch, left, top, seen, mapped);
+          hold ? LookWhileHeld(watch, *window, left, top, seen) : MeasureFirstFrame(watch, left, top, seen, mapped);
       std::fflush(stdout);
       all_whole = whole && all_whole;
     }
