@@ -109,7 +109,7 @@ StartResult Win32Processes::Start(const std::string& program, const std::string&
   if (creation.error != ERROR_SUCCESS) {
     // Wine says "internal error" when the new process ended while the
     // system still set it up, before any of its code ran: its loader
-    // failing under load, about one start in several thousand.
+    // failing under load, about one start in ten thousand.
     const auto cause =
         creation.error == ERROR_INTERNAL_ERROR ? StartFailure::Cause::kSystemGaveUp : StartFailure::Cause::kProgram;
     return {nullptr, StartFailure{SystemErrorText(creation.error, program), cause}};
