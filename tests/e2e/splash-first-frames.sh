@@ -7,7 +7,10 @@
 # HeldSplashLauncher.cpp, the launcher built to stop there).
 # Usage: splash-first-frames.sh HELD_LAUNCHER_EXE FAKE_IDE_EXE PICTURE [RUNS]  (inside a wine session)
 set -euo pipefail
+# A step that fails ends the script, and says which one.
+trap 'echo "${0##*/}: line $LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine-steps.sh"
 launcher=$1 fake_ide=$2 picture=$3 runs=${4:-8}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -21,21 +24,21 @@ cp "$fake_ide" "$dir/app/duviradi.exe"
 # The first run outlives the splash's 2 s, so the restart shows it anew.
 printf '99 sleep 2500\n0\n' >"$dir/script.txt"
 export FAKEIDE_SCRIPT DUVIRADI_SPLASH_HOLD
-FAKEIDE_SCRIPT=$(winepath -w "$dir/script.txt" 2>/dev/null)
+FAKEIDE_SCRIPT=$(windows_name "$dir/script.txt")
 
 failed=0
 for run in $(seq "$runs"); do
   hold=$dir/hold-$run
   mkdir "$hold"
-  DUVIRADI_SPLASH_HOLD=$(winepath -w "$hold" 2>/dev/null)
+  DUVIRADI_SPLASH_HOLD=$(windows_name "$hold")
   # The stand-in counts its runs in its record: a new one for each start.
-  FAKEIDE_RECORD=$(winepath -w "$dir/record-$run.txt" 2>/dev/null)
+  FAKEIDE_RECORD=$(windows_name "$dir/record-$run.txt")
   export FAKEIDE_RECORD
   coproc watcher { "$dir/first-frames" hold "Ferra IDE" "$dir/picture.ppm" 2 40000 "$hold"; }
   watcher_pid=$watcher_PID
   read -r ready <&"${watcher[0]}"
   [ "$ready" = ready ]
-  wine "$dir/startduviradi.exe" &
+  run_windows_program "$dir/startduviradi.exe" &
   launcher_pid=$!
   seen=$(cat <&"${watcher[0]}") || true
   wait "$watcher_pid" && status=0 || status=$?
@@ -45,4 +48,4 @@ for run in $(seq "$runs"); do
   [ "$status" = 0 ] || failed=$((failed + 1))
 done
 echo "runs whose splash showed anything but its picture: $failed of $runs"
-[ "$failed" = 0 ]
+[ "$failed" = 0 ] || exit 1
