@@ -4,6 +4,7 @@
 #include "platform/win32/UniqueHandle.h"
 #include "tests/e2e/E2eFixture.h"
 #include "tests/support/EnvironmentVariable.h"
+#include "tests/support/StartProgram.h"
 
 namespace duviradi::testkit {
 namespace {
@@ -35,17 +36,13 @@ class CommandLineE2eTest : public E2eTest {
     const std::wstring record = EnvironmentVariable(L"FAKEIDE_RECORD");
     SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", win32::Widen(sandbox.Path("sleeper-script.txt")).c_str());
     SetEnvironmentVariableW(L"FAKEIDE_RECORD", nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    std::wstring command_line = win32::Widen("\"" + sandbox.Path("sleeper\\app\\duviradi.exe") + "\"");
-    const BOOL started =
-        CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info);
+    testkit::StartedProgram started =
+        testkit::StartProgram(win32::Widen("\"" + sandbox.Path("sleeper\\app\\duviradi.exe") + "\""));
     SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", script.empty() ? nullptr : script.c_str());
     SetEnvironmentVariableW(L"FAKEIDE_RECORD", record.empty() ? nullptr : record.c_str());
-    EXPECT_TRUE(started);
-    if (!started) return {};
-    return {win32::UniqueHandle(info.hProcess), win32::UniqueHandle(info.hThread), std::to_string(info.dwProcessId)};
+    EXPECT_TRUE(started.Started()) << win32::SystemErrorText(started.error);
+    if (!started.Started()) return {};
+    return {std::move(started.process), std::move(started.thread), std::to_string(started.id)};
   }
 };
 

@@ -3,7 +3,6 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include "platform/win32/Text.h"
 #include "platform/win32/UniqueHandle.h"
 #include "tests/e2e/BuildMarker.h"
+#include "tests/support/StartProgram.h"
 #include "tests/support/TimingRoom.h"
 #include "tests/support/WinePath.h"
 
@@ -231,27 +231,11 @@ StartedLauncher StartLauncher(const Sandbox& sandbox, const std::string& argumen
   const std::string relative =
       options.launcher_folder.empty() ? "startduviradi.exe" : options.launcher_folder + "\\startduviradi.exe";
   const std::string launcher = options.root.empty() ? sandbox.Path(relative) : options.root + "\\" + relative;
-  std::wstring command_line = Widen("\"" + launcher + "\"" + (arguments.empty() ? "" : " " + arguments));
+  const std::wstring command_line = Widen("\"" + launcher + "\"" + (arguments.empty() ? "" : " " + arguments));
   const std::wstring directory = Widen(sandbox.Path(options.working_directory));
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  // Wine reports ERROR_INTERNAL_ERROR when the new process ended before
-  // its start-up was done (ntdll's NtCreateUserProcess): Wine's own loader
-  // failing under load, before a line of the launcher ran. That start is
-  // made once more; any other failure, or a second one, is the test's.
-  for (int attempt = 0;; ++attempt) {
-    if (CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), &startup,
-                       &info)) {
-      break;
-    }
-    const DWORD error = GetLastError();
-    if (error != ERROR_INTERNAL_ERROR || attempt > 0) {
-      throw std::runtime_error("cannot start the launcher: " + win32::SystemErrorText(error));
-    }
-    std::printf("Wine could not start the launcher (ERROR_INTERNAL_ERROR): starting it once more\n");
-  }
-  return {win32::UniqueHandle(info.hProcess), win32::UniqueHandle(info.hThread), info.dwProcessId};
+  testkit::StartedProgram started = testkit::StartProgram(command_line, directory.c_str());
+  if (!started.Started()) throw std::runtime_error("cannot start the launcher: " + win32::SystemErrorText(started.error));
+  return {std::move(started.process), std::move(started.thread), started.id};
 }
 
 std::uint32_t ExitCodeOf(const win32::UniqueHandle& process) {

@@ -8,6 +8,7 @@
 #include "platform/win32/Text.h"
 #include "platform/win32/WindowsHeaders.h"
 #include "tests/support/EnvironmentVariable.h"
+#include "tests/support/StartProgram.h"
 
 namespace duviradi::testkit {
 namespace {
@@ -81,16 +82,9 @@ bool OtherMachine::RunScript(const std::string& name, const std::string& body, s
   }
   DeleteFileW(Widen(status).c_str());
   // A Unix program given to CreateProcess runs as one: Wine forks and execs it.
-  std::wstring command_line = Widen("sh " + unix_work_folder_ + "/" + name + ".sh");
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(L"Z:\\bin\\sh", command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info)) {
+  if (!testkit::StartProgram(Widen("sh " + unix_work_folder_ + "/" + name + ".sh"), nullptr, L"Z:\\bin\\sh").Started()) {
     return false;
   }
-  if (info.hProcess != nullptr) CloseHandle(info.hProcess);
-  if (info.hThread != nullptr) CloseHandle(info.hThread);
   if (timeout_ms == 0) return true;
   for (const DWORD began = GetTickCount(); !Exists(status); Sleep(50)) {
     if (GetTickCount() - began > timeout_ms) return false;

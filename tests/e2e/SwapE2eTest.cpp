@@ -9,6 +9,7 @@
 #include "tests/e2e/E2eFixture.h"
 #include "tests/e2e/OtherMachine.h"
 #include "tests/support/FileHolder.h"
+#include "tests/support/StartProgram.h"
 #include "tests/support/TimingRoom.h"
 
 namespace duviradi::testkit {
@@ -540,15 +541,9 @@ TEST_F(SwapE2eTest, SecondIdeRunningFromThePreviousVersionDoesNotBlockTheUpdate)
   ASSERT_TRUE(running);
   sandbox.WriteFile("second-script.txt", "0 signal " + running_name + " sleep 20000\n");
   SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", win32::Widen(sandbox.Path("second-script.txt")).c_str());
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  std::wstring command_line = win32::Widen("\"" + sandbox.Path(kPrevious) + "\"");
-  ASSERT_TRUE(
-      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+  const testkit::StartedProgram second = testkit::StartProgram(win32::Widen("\"" + sandbox.Path(kPrevious) + "\""));
   SetEnvironmentVariableW(L"FAKEIDE_SCRIPT", nullptr);
-  const win32::UniqueHandle second(info.hProcess);
-  const win32::UniqueHandle second_thread(info.hThread);
+  ASSERT_TRUE(second.Started()) << win32::SystemErrorText(second.error);
   // It runs from the file once it says so.
   ASSERT_EQ(WaitForSingleObject(running.Get(), 30000), WAIT_OBJECT_0);
 
@@ -560,8 +555,8 @@ TEST_F(SwapE2eTest, SecondIdeRunningFromThePreviousVersionDoesNotBlockTheUpdate)
   EXPECT_EQ(BuildOf(sandbox.ReadFile("app\\duviradi.old.1.exe")), "old");
 
   // Once that IDE has ended, the next update clears the set-aside copy away.
-  TerminateProcess(second.Get(), 0);
-  WaitForSingleObject(second.Get(), 5000);
+  TerminateProcess(second.process.Get(), 0);
+  WaitForSingleObject(second.process.Get(), 5000);
   sandbox.InstallIde("", "newer", kPending);
   const LauncherResult next = sandbox.Run("--nsc");
   EXPECT_TRUE(next.dialogs.empty());

@@ -8,6 +8,7 @@
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32Processes.h"
 #include "tests/e2e/BuildMarker.h"
+#include "tests/support/StartProgram.h"
 #include "tests/support/TimingRoom.h"
 #include "tests/support/WinePath.h"
 
@@ -214,15 +215,9 @@ TEST_F(ProcessesTest, OnlyAProcessStartedBeforeThisOneIsWaitedFor) {
   // A program started after this one holds an id handed out again: it is
   // not the one meant, and is not waited for.
   Script("0 sleep 2000");
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  std::wstring command_line = Widen(testkit::WinePath(DUVIRADI_FAKE_IDE_EXE));
-  ASSERT_TRUE(
-      CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-  const UniqueHandle later(info.hProcess);
-  const UniqueHandle later_thread(info.hThread);
-  const EarlierProcess started_later = processes.OpenEarlierProcess(static_cast<std::int32_t>(info.dwProcessId));
+  const testkit::StartedProgram later = testkit::StartProgram(Widen(testkit::WinePath(DUVIRADI_FAKE_IDE_EXE)));
+  ASSERT_TRUE(later.Started()) << SystemErrorText(later.error);
+  const EarlierProcess started_later = processes.OpenEarlierProcess(static_cast<std::int32_t>(later.id));
   EXPECT_EQ(started_later.process, nullptr);
   EXPECT_TRUE(started_later.started_later);
   // One started before it (this process stands in for it, as it never ends
@@ -232,7 +227,7 @@ TEST_F(ProcessesTest, OnlyAProcessStartedBeforeThisOneIsWaitedFor) {
   EXPECT_FALSE(earlier.started_later);
   EXPECT_FALSE(earlier.process->WaitForEnd(0));
   EXPECT_FALSE(earlier.process->WaitForEnd(100));
-  WaitForSingleObject(later.Get(), 30000);
+  WaitForSingleObject(later.process.Get(), 30000);
 }
 
 }  // namespace
