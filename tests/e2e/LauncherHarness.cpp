@@ -234,7 +234,9 @@ StartedLauncher StartLauncher(const Sandbox& sandbox, const std::string& argumen
   const std::wstring command_line = Widen("\"" + launcher + "\"" + (arguments.empty() ? "" : " " + arguments));
   const std::wstring directory = Widen(sandbox.Path(options.working_directory));
   testkit::StartedProgram started = testkit::StartProgram(command_line, directory.c_str());
-  if (!started.Started()) throw std::runtime_error("cannot start the launcher: " + win32::SystemErrorText(started.error));
+  if (!started.Started()) {
+    throw std::runtime_error("cannot start the launcher: " + win32::SystemErrorText(started.error));
+  }
   return {std::move(started.process), std::move(started.thread), started.id};
 }
 

@@ -82,7 +82,8 @@ bool OtherMachine::RunScript(const std::string& name, const std::string& body, s
   }
   DeleteFileW(Widen(status).c_str());
   // A Unix program given to CreateProcess runs as one: Wine forks and execs it.
-  if (!testkit::StartProgram(Widen("sh " + unix_work_folder_ + "/" + name + ".sh"), nullptr, L"Z:\\bin\\sh").Started()) {
+  if (!testkit::StartProgram(Widen("sh " + unix_work_folder_ + "/" + name + ".sh"), nullptr, L"Z:\\bin\\sh")
+           .Started()) {
     return false;
   }
   if (timeout_ms == 0) return true;

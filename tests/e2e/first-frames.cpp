@@ -210,10 +210,11 @@ bool LookWhileHeld(const Watch& watch, Window window, int left, int top, int app
     std::printf("appearance %d: the picture, whole, before the launcher handled another message\n", appearance);
     return true;
   }
-  std::printf("appearance %d: shown by the launcher, %dx%d at +%d+%d: pixels differing from the picture: %ld (%s; %s)\n",
-              appearance, watch.picture.width, watch.picture.height, left, top, differing,
-              WhatWasThere(watch.display, watch.root, left, top, watch.picture).c_str(),
-              WhereItStood(watch.display, watch.root, window, left, top, watch.picture).c_str());
+  std::printf(
+      "appearance %d: shown by the launcher, %dx%d at +%d+%d: pixels differing from the picture: %ld (%s; %s)\n",
+      appearance, watch.picture.width, watch.picture.height, left, top, differing,
+      WhatWasThere(watch.display, watch.root, left, top, watch.picture).c_str(),
+      WhereItStood(watch.display, watch.root, window, left, top, watch.picture).c_str());
   return false;
 }
 

@@ -32,8 +32,7 @@ inline StartedProgram StartProgram(const std::wstring& command_line, const wchar
   PROCESS_INFORMATION info{};
   for (int attempt = 0;; ++attempt) {
     std::wstring writable = command_line;
-    if (CreateProcessW(application, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, directory, &startup,
-                       &info)) {
+    if (CreateProcessW(application, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, directory, &startup, &info)) {
       return {win32::UniqueHandle(info.hProcess), win32::UniqueHandle(info.hThread), info.dwProcessId};
     }
     const DWORD error = GetLastError();

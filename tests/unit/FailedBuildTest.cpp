@@ -378,7 +378,9 @@ TEST(FailedBuildRowsTest, PreviousBuildPutBackIsNotOnTrial) {
     LayNewBuildBesideTheWorkingOne(rig);
     rig.fake.processes.exit_statuses = {0xC0000005u, 99, 0xC0000005u};
     rig.fake.processes.on_start = [&] {
-      if (c.start_fails && rig.fake.processes.runs.size() == 1) rig.fake.processes.start_failures = {StartFailure{"Access denied."}};
+      if (c.start_fails && rig.fake.processes.runs.size() == 1) {
+        rig.fake.processes.start_failures = {StartFailure{"Access denied."}};
+      }
     };
     rig.fake.dialogs.answers = {ModalResult::kYes, ModalResult::kYes};
     EXPECT_EQ(rig.StartAndRun(), c.start_fails ? 1 : c.exit_status);

@@ -239,7 +239,8 @@ TEST_F(LaunchLoopTest, StartTheSystemGaveUpOnIsMadeOnceMore) {
     EXPECT_EQ(rig.fake.processes.runs.size(), c.runs);
     if (c.runs == 0) {
       ASSERT_EQ(rig.fake.dialogs.shown.size(), 1u);
-      EXPECT_EQ(rig.fake.dialogs.shown[0].text, "Can't start the DuvirADI executable \"" + kDefaultExe + "\"\rInternal error.");
+      EXPECT_EQ(rig.fake.dialogs.shown[0].text,
+                "Can't start the DuvirADI executable \"" + kDefaultExe + "\"\rInternal error.");
     } else {
       EXPECT_TRUE(rig.fake.dialogs.shown.empty());
     }
