@@ -10,7 +10,10 @@ set -euo pipefail
 # A step that fails ends the script, and says which one.
 trap 'echo "${0##*/}: line $LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wine-steps.sh"
+. "$here/windows-name.sh"
+# Wine's programs start as every Windows test does: a start that Wine
+# itself fails under load is made once more.
+wine_run=$here/../../scripts/wine-run
 launcher=$1 fake_ide=$2 picture=$3 runs=${4:-8}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -38,7 +41,7 @@ for run in $(seq "$runs"); do
   watcher_pid=$watcher_PID
   read -r ready <&"${watcher[0]}"
   [ "$ready" = ready ]
-  run_windows_program "$dir/startduviradi.exe" &
+  "$wine_run" "$dir/startduviradi.exe" &
   launcher_pid=$!
   seen=$(cat <&"${watcher[0]}") || true
   wait "$watcher_pid" && status=0 || status=$?

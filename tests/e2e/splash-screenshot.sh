@@ -10,11 +10,14 @@ set -euo pipefail
 # A step that fails ends the script, and says which one.
 trap 'echo "${0##*/}: line $LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wine-steps.sh"
+. "$here/windows-name.sh"
+# Wine's programs start as every Windows test does: a start that Wine
+# itself fails under load is made once more.
+wine_run=$here/../../scripts/wine-run
 launcher=$1 fake_ide=$2 picture=$3 dpi=${4:-96} save_as=${5:-}
 dir=$(mktemp -d)
 restore_dpi() {
-  [ "$dpi" = 96 ] || run_windows_program reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null ||
+  [ "$dpi" = 96 ] || "$wine_run" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null ||
     echo "the screen's DPI could not be set back to 96: the next test sees $dpi" >&2
   touch "$dir/hold/go-1" 2>/dev/null || true
   rm -rf "$dir"
@@ -22,7 +25,7 @@ restore_dpi() {
 trap restore_dpi EXIT
 if [ "$dpi" != 96 ]; then
   # Wine reads the screen's DPI from here when a program starts.
-  run_windows_program reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+  "$wine_run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
 fi
 mkdir -p "$dir/app" "$dir/hold"
 cp "$launcher" "$dir/startduviradi.exe"
@@ -34,7 +37,7 @@ DUVIRADI_SPLASH_HOLD=$(windows_name "$dir/hold")
 read -r width height < <(identify -format '%w %h\n' "$picture")
 left=$(((1920 - width) / 2))
 top=$(((1080 - height) / 2))
-run_windows_program "$dir/startduviradi.exe" &
+"$wine_run" "$dir/startduviradi.exe" &
 launcher_pid=$!
 for _ in $(seq 600); do
   [ -e "$dir/hold/shown-1" ] && break
