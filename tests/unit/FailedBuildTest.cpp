@@ -77,6 +77,40 @@ TEST_F(FailedBuildTest, BuildThatCannotStartOffersThePreviousWhichGetsTheFileNam
   EXPECT_EQ(Builds(), (std::vector<std::string>{"cur", "", "new"}));
 }
 
+// A start of the new build that the system gave up on before the build
+// ran is no verdict on it: made once more, the build is judged by that run,
+// as if the first start had worked.
+TEST(FailedBuildRowsTest, NewBuildWhoseStartTheSystemGaveUpOnIsJudgedByItsRun) {
+  const struct {
+    std::uint32_t status;
+    std::size_t questions;
+    std::vector<std::string> started;
+    std::vector<std::string> builds;  // current, previous, failed
+  } cases[] = {
+      {0, 0, {"new"}, {"new", "cur", ""}},
+      {0xC0000005u, 1, {"new", "cur"}, {"cur", "", "new"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "status " << c.status);
+    LauncherRig rig;
+    LayNewBuildBesideTheWorkingOne(rig);
+    std::vector<std::string> started;
+    rig.fake.processes.on_start = [&] { started.push_back(rig.fake.files.Content(kDefaultExe)); };
+    rig.fake.processes.start_failures = {StartFailure{"Internal error.", StartFailure::Cause::kSystemGaveUp}};
+    rig.fake.processes.exit_statuses = {c.status, 0};
+    rig.fake.dialogs.answers = {ModalResult::kYes};
+    EXPECT_EQ(rig.StartAndRun(), 0);
+    ASSERT_EQ(rig.fake.dialogs.shown.size(), c.questions);
+    if (c.questions > 0) {
+      EXPECT_EQ(rig.fake.dialogs.shown[0].caption, "New build failed");
+    }
+    EXPECT_EQ(started, c.started);
+    EXPECT_EQ((std::vector<std::string>{rig.fake.files.Content(kDefaultExe), rig.fake.files.Content(kDefaultPrevious),
+                                        rig.fake.files.Content(kLauncherFailed)}),
+              c.builds);
+  }
+}
+
 TEST(FailedBuildRowsTest, StopOrClosingTheQuestionEndsWithStatusOneAndMovesNothing) {
   for (const ModalResult answer : {ModalResult::kNo, ModalResult::kCancel}) {
     SCOPED_TRACE(answer == ModalResult::kNo ? "Stop" : "closed");

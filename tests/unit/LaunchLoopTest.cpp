@@ -249,6 +249,20 @@ TEST_F(LaunchLoopTest, StartTheSystemGaveUpOnIsMadeOnceMore) {
   }
 }
 
+// At a restart too: the IDE that asked for it is started again.
+TEST_F(LaunchLoopTest, StartTheSystemGaveUpOnAtARestartIsMadeOnceMore) {
+  fake.files.AddFile(kDefaultExe);
+  fake.processes.exit_statuses = {99, 0};
+  fake.processes.on_start = [this] {
+    if (fake.processes.runs.size() == 1) {
+      fake.processes.start_failures.push_back({"Internal error.", StartFailure::Cause::kSystemGaveUp});
+    }
+  };
+  EXPECT_EQ(StartAndRun(), 0);
+  EXPECT_EQ(fake.processes.runs.size(), 2u);
+  EXPECT_TRUE(fake.dialogs.shown.empty());
+}
+
 TEST_F(LaunchLoopTest, UnknownOwnFolderShowsTheErrorAndStartsNothing) {
   fake.environment.module_file_name_fails = true;
   fake.files.AddFile(kDefaultExe);
